@@ -301,8 +301,16 @@ bool CopiaRegistros::Revision::fallo(const QString& campo) const {
 
 QString CopiaRegistros::Revision::motivoClave() const {
   for (const Fallo& f : fallos)
-    if (f.clave) return f.motivo;
+    if (f.clave)
+      return f.motivo.isEmpty() ? QStringLiteral("El campo %1 trae un valor que la tabla no admite").arg(f.campo)
+                                : f.motivo;
   return {};
+}
+
+QString motivoError(const ErrorBD& e) {
+  QString t = e.texto().trimmed();
+  while (t.endsWith(QLatin1Char('.'))) t.chop(1);
+  return t;
 }
 
 std::optional<QVariant> valorAdmitido(const ComprobacionCampo& c, const QVariant& valor) {

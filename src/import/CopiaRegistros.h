@@ -118,7 +118,8 @@ class CopiaRegistros {
     std::vector<Fallo> fallos;  // every copied field that failed, key ones too, in table order
     // Whether the column `campo` (any letter case) failed.
     bool fallo(const QString& campo) const;
-    // Why the first key column that failed did, for the record's error row.
+    // Why the first key column that failed did, for the record's error row:
+    // its size, or that the table does not take its value.
     QString motivoClave() const;
   };
   Revision revisar();
@@ -171,6 +172,9 @@ class CopiaRegistros {
 // A reader's error row with the reason a field failed, when there is one:
 // "<error>. <motivo>."; the error row alone otherwise.
 QString conMotivo(const QString& error, const QString& motivo);
+// Why a record's look-up or store failed, for its error row: the
+// database's own words, without their last full stop.
+QString motivoError(const ErrorBD& e);
 
 // A value read from a package column that could not be understood.
 struct ValorIlegible {};

@@ -85,7 +85,11 @@ PreparacionImportacion prepararImportacion(const SolicitudImportacion& s) {
 ResultadoImportacion importar(const QSqlDatabase& principal, const SolicitudImportacion& s,
                               const PasosImportacion& pasos) {
   const PreparacionImportacion prep = prepararImportacion(s);
-  if (prep.mensaje) return {false, prep.mensaje};
+  if (prep.mensaje) {
+    ResultadoImportacion r;
+    r.mensaje = prep.mensaje;
+    return r;
+  }
   return ejecutarImportacion(principal, s, prep.rutaBase, pasos);
 }
 
@@ -114,6 +118,7 @@ ResultadoImportacion ejecutarImportacion(const QSqlDatabase& principal, const So
       if (paso->marcado(s.casillas)) paso->ejecutar(ctx);
     unidad.confirmar();
     r.filasFuera = incidencias.filasFuera();
+    r.cuentas = incidencias.cuentas();
   } catch (const ErrorBD& e) {
     r.mensaje = fallo(e.texto());
     return r;

@@ -100,6 +100,8 @@ struct ResultadoImportacion {
   // are listed when some were not; or what stopped the run.
   std::optional<Mensaje> mensaje;
   long long filasFuera = 0;  // rows of the package not imported, each logged with why
+  // What became of the rows of each table the steps read, in their order.
+  std::vector<CuentaFilas> cuentas;
 };
 
 // The end of a run that left `n` rows of the package out (n > 0).

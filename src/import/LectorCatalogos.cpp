@@ -3,12 +3,12 @@
 // championships, the release points and, at a club, the colours. Each is the same upsert by key,
 // field by field: a row the club has with the package row's key is
 // overwritten, one it lacks is added, none is deleted, whatever its date
-// or code. The tables differ in their key and in what a failure leaves:
-// races and series log one error row per row and field the package lacks
-// or whose value the table cannot take, and one for a store the database
-// refuses; championships, release points and colours keep the stored value
-// or skip the row without a word. A refused
-// store is rolled back alone; a lost unit ends the run.
+// or code. Every row is taken, or left out with its error row and why: a
+// key value the table cannot take, or a store the database refuses (rolled
+// back alone). A field the package lacks or whose value the table cannot
+// take keeps the stored value (the default on a new row): races and series
+// log one error row per row and field, championships, release points and
+// colours keep it without a word. A lost unit ends the run.
 
 #include "import/CopiaRegistros.h"
 #include "import/PaqueteRecibido.h"
@@ -23,28 +23,40 @@ namespace catalogos {
 namespace {
 
 // One catalogue table: its name (the same in the package and the main
-// database), its key, and the error row a failed row leaves; a table
-// without error text fails in silence.
+// database), its key, the error row a failed row leaves, and what the
+// run's counts call it.
 struct Catalogo {
   QString tabla;
   QStringList clave;
   QString error;
-  // Set on a table that logs: the columns of the error row from the key.
-  // Fecha is the row's date; Club the race number; Socio the series code.
+  QString cuenta;
+  // Races and series: a failed field logs its row, whose columns come from
+  // the key: Fecha the row's date, Club the race number, Socio the series
+  // code. The others log a row left out alone: today, the run's club, the
+  // code in Socio.
+  bool fechada = false;
   bool codigoEnSocio = false;
 };
 
 const Catalogo kConcursos{QStringLiteral("Concurso"), {QStringLiteral("Fecha"), QStringLiteral("Numero")},
-                          QStringLiteral("Error TRASPASANDO LA INFORMACIÓN DEL CONCURSO")};
+                          QStringLiteral("Error TRASPASANDO LA INFORMACIÓN DEL CONCURSO"), QStringLiteral("Concursos"),
+                          true};
 const Catalogo kSeries{QStringLiteral("Serie"),
                        {QStringLiteral("Fecha"), QStringLiteral("Numero"), QStringLiteral("Codigo")},
                        QStringLiteral("Error TRASPASANDO LA INFORMACIÓN DE LA SERIE"),
+                       QStringLiteral("Series"),
+                       true,
                        true};
-const Catalogo kCampeonatos{QStringLiteral("Campeonato"), {QStringLiteral("Codigo")}, {}};
-const Catalogo kPuntosSuelta{QStringLiteral("PuntoSuelta"), {QStringLiteral("Codigo")}, {}};
+const Catalogo kCampeonatos{QStringLiteral("Campeonato"), {QStringLiteral("Codigo")},
+                            QStringLiteral("Error TRASPASANDO LA INFORMACIÓN DEL CAMPEONATO"),
+                            QStringLiteral("Campeonatos")};
+const Catalogo kPuntosSuelta{QStringLiteral("PuntoSuelta"), {QStringLiteral("Codigo")},
+                             QStringLiteral("Error TRASPASANDO LA INFORMACIÓN DEL PUNTO DE SUELTA"),
+                             QStringLiteral("Puntos de suelta")};
 // The federation's colours, which a club cannot make: like the
 // championships, and only at a club, from a package that carries them.
-const Catalogo kColores{QStringLiteral("Color"), {QStringLiteral("Codigo")}, {}};
+const Catalogo kColores{QStringLiteral("Color"), {QStringLiteral("Codigo")},
+                        QStringLiteral("Error TRASPASANDO LA INFORMACIÓN DEL COLOR"), QStringLiteral("Colores")};
 
 bool conTabla(const QSqlDatabase& db, const QString& tabla) {
   return valor(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? "
@@ -64,42 +76,51 @@ void fusionar(ContextoImportacion& ctx, const Catalogo& c) {
   SentenciaRepetida fuente(ctx.paquete, QStringLiteral("SELECT * FROM %1 ORDER BY %2")
                                             .arg(ident(ctx.paquete, c.tabla), orden.join(QStringLiteral(", "))));
   CopiaRegistros copia(ctx.principal, c.tabla, c.clave, fuente);
-  const bool anota = !c.error.isEmpty();
-  const qsizetype faltantes = anota ? copia.faltantes().size() : 0;
-  const int cFecha = anota ? columnaExigida(fuente, c.tabla, QStringLiteral("Fecha")) : -1;
-  const int cNumero = anota ? columnaExigida(fuente, c.tabla, QStringLiteral("Numero")) : -1;
-  const int cCodigo = anota && c.codigoEnSocio ? columnaExigida(fuente, c.tabla, QStringLiteral("Codigo")) : -1;
+  const qsizetype faltantes = c.fechada ? copia.faltantes().size() : 0;
+  const int cFecha = c.fechada ? columnaExigida(fuente, c.tabla, QStringLiteral("Fecha")) : -1;
+  const int cNumero = c.fechada ? columnaExigida(fuente, c.tabla, QStringLiteral("Numero")) : -1;
+  const int cCodigo = columnaDe(fuente, QStringLiteral("Codigo"));
+  ctx.incidencias.contar(c.cuenta);
 
   while (fuente.siguiente()) {
     // The row's error row, made only when it is written; with why, for a
     // text over its size.
     const auto incidencia = [&](const QString& motivo = QString()) {
       ErrorTraspaso e;
-      e.Fecha = QDate::fromString(fuente.texto(cFecha).left(10), Qt::ISODate);
-      e.Club = fuente.texto(cNumero);
-      if (cCodigo >= 0) e.Socio = fuente.texto(cCodigo);
+      if (c.fechada) {
+        e.Fecha = QDate::fromString(fuente.texto(cFecha).left(10), Qt::ISODate);
+        e.Club = fuente.texto(cNumero);
+        if (c.codigoEnSocio) e.Socio = fuente.texto(cCodigo);
+      } else {
+        e.Fecha = ctx.solicitud.hoy;
+        e.Club = ctx.club;
+        e.Socio = fuente.texto(cCodigo);
+      }
       e.Descripcion = conMotivo(c.error, motivo);
       return e;
     };
     // A key value the table cannot take refuses the row.
     const CopiaRegistros::Revision revision = copia.revisar();
     if (revision.clave) {
-      if (anota) ctx.incidencias.anotarFuera(incidencia(revision.motivoClave()));
+      ctx.incidencias.anotarFuera(incidencia(revision.motivoClave()));
       continue;
     }
     // A field the package lacks, or whose value the table cannot take: one
     // row per field; the stored value or the default stays there.
-    for (qsizetype i = 0; i < faltantes; ++i) ctx.incidencias.anotar(incidencia());
-    if (anota)
+    if (c.fechada) {
+      for (qsizetype i = 0; i < faltantes; ++i) ctx.incidencias.anotar(incidencia());
       for (const CopiaRegistros::Fallo& f : revision.fallos) ctx.incidencias.anotar(incidencia(f.motivo));
+    }
     // One statement stores the row (the insert only when the update found
     // none): one the database refuses leaves nothing of it.
     try {
       if (!copia.actualizar()) copia.insertar();
     } catch (const ErrorBD& e) {
       if (e.unidadPerdida()) throw;
-      if (anota) ctx.incidencias.anotarFuera(incidencia());
+      ctx.incidencias.anotarFuera(incidencia(motivoError(e)));
+      continue;
     }
+    ctx.incidencias.tomada();
   }
 }
 

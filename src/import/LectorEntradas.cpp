@@ -2,10 +2,17 @@
 // race-number entries (PaloSeri) with the race's young/adult rule and the
 // member's quota, each with its summary rows in the incident log.
 //
+// Every row of the run's club and period is sent (the summaries'
+// "Enviadas") and ends taken ("Importadas") or left out with its error row
+// and why: refused by the decision, a ring not of ten characters, a value
+// that cannot be read, a look-up or store the database refuses. Another
+// club's race-day entry, and a row of a day outside the period, are passed
+// over; so are the race rows the club's zone condition leaves unread.
+//
 // Every look-up and store is a statement prepared once for the run. A
 // record's store is one statement (an update, or an insert when the update
-// found no row), so a store the database refuses undoes that record alone;
-// it is logged and not counted. A lost unit ends the run.
+// found no row), so a store the database refuses undoes that record alone.
+// A lost unit ends the run.
 
 #include "app/comun/Formato.h"
 #include "app/datos/Datos.h"
@@ -94,6 +101,16 @@ void agotar(SentenciaRepetida& q) {
 bool cuentaEnCupo(const std::optional<QString>& modalidad) {
   return modalidad && modalidad->compare(kFueraDeConcurso, Qt::CaseInsensitive) != 0;
 }
+
+// Why an entry's ring is left out: the entries of a pigeon are kept by a
+// ring of ten characters, blanks around it not counted; empty for one.
+QString motivoAnilla(const QString& anilla) {
+  const qsizetype n = anilla.trimmed().size();
+  if (n == 10) return {};
+  return QStringLiteral("La anilla tiene %1 caracteres, no los 10 que ha de tener").arg(n);
+}
+const QString kFechaIlegible = QStringLiteral("El campo Fecha no trae una fecha");
+const QString kAnioIlegible = QStringLiteral("El campo Año no trae un número entero");
 
 QString resumen(const QString& inicio, long long enviadas, long long importadas) {
   return inicio + QStringLiteral("Enviadas: %1 - Importadas: %2").arg(enviadas).arg(importadas);
@@ -233,6 +250,7 @@ class EntradasDia {
   }
 
   void ejecutar() {
+    ctx_.incidencias.contar(QStringLiteral("Palomas a concurso"));
     while (fuente_.siguiente()) registro();
     resumenes();
   }
@@ -240,21 +258,36 @@ class EntradasDia {
  private:
   void registro() {
     const ContextoImportacion& c = ctx_;
+    // Another club's entry, or one of a day outside the period: passed over.
     const QString club = textoDe(fuente_, cClub_);
+    if (club != c.club) {
+      ctx_.incidencias.porRegla();
+      return;
+    }
     const QString anilla = fuente_.texto(cPaloma_);
-    if (club != c.club || anilla.trimmed().size() != 10) return;
     const std::optional<QDate> fecha = fechas_.leer(fuente_, cFecha_);
     const std::optional<long long> anio = enteroDe(fuente_, cAnio_);
     const QString socio = textoDe(fuente_, cSocio_);
-    if (fecha && (*fecha < c.solicitud.desde || *fecha > c.solicitud.hasta)) return;
+    if (fecha && (*fecha < c.solicitud.desde || *fecha > c.solicitud.hasta)) {
+      ctx_.incidencias.porRegla();
+      return;
+    }
     ErrorTraspaso fila{fecha.value_or(QDate()), club, socio, anilla, anio.value_or(0), {}};
     ++enviadas_;
+    // A ring of another size is sent, and left out.
+    if (const QString motivo = motivoAnilla(anilla); !motivo.isEmpty()) {
+      fila.Descripcion = conMotivo(kErrorPalomaAConcurso, motivo);
+      ctx_.incidencias.anotarFuera(fila);
+      return;
+    }
     CopiaRegistros::Revision revision;
     // What the race rows may take of this entry (see EntradasConocidas).
     const bool plana = conocidas_.clave(fuente_, cFecha_, cPaloma_, cAnio_, clave_);
     EntradaConocida conocida;
     try {
-      if (!fecha || !anio || cSocio_ < 0) throw FalloRegistro{};
+      if (!fecha) throw FalloRegistro{kFechaIlegible};
+      if (!anio) throw FalloRegistro{kAnioIlegible};
+      if (cSocio_ < 0) throw FalloRegistro{QStringLiteral("El paquete no tiene el campo Socio")};
       const Propietario entrante{club, socio};
       HallazgosEntradaDia h;
       buscar(hallazgos_, {0, 1, 2}, {cFecha_, cPaloma_, cAnio_});
@@ -285,7 +318,7 @@ class EntradasDia {
     } catch (const ErrorBD& e) {
       relanzarSiPerdida(e);
       if (plana) conocidas_.anotar(clave_, std::nullopt);
-      fila.Descripcion = kErrorPalomaAConcurso;
+      fila.Descripcion = conMotivo(kErrorPalomaAConcurso, motivoError(e));
       ctx_.incidencias.anotarFuera(fila);
       return;
     } catch (const FalloRegistro& f) {
@@ -306,6 +339,7 @@ class EntradasDia {
       }
     }
     ++importadas_;
+    ctx_.incidencias.tomada();
     // A field the package lacks, or whose value the table cannot take,
     // failed for this entry: stored without it.
     for (qsizetype i = 0; i < copia_.faltantes().size(); ++i) {
@@ -451,6 +485,7 @@ class EntradasConcurso {
   }
 
   void ejecutar() {
+    ctx_.incidencias.contar(QStringLiteral("Palomas a campeonato"));
     while (fuente_.siguiente()) registro();
     cerrarGrupo();
     ErrorTraspaso fila{ctx_.solicitud.hoy, ctx_.club, {}, QStringLiteral("0"), 0, {}};
@@ -473,25 +508,40 @@ class EntradasConcurso {
     const auto error = [&] {
       return ErrorTraspaso{fecha.value_or(QDate()), c.club, {}, anilla, anio.value_or(0), kErrorCampeonato + numero};
     };
+    // A row without a date is sent, of no day.
     if (!fecha) {
-      ctx_.incidencias.anotarFuera(error());
+      ++enviadas_;
+      ErrorTraspaso fila = error();
+      fila.Descripcion = conMotivo(fila.Descripcion, kFechaIlegible);
+      ctx_.incidencias.anotarFuera(fila);
       return;
     }
-    if (*fecha < c.solicitud.desde || *fecha > c.solicitud.hasta) return;
+    if (*fecha < c.solicitud.desde || *fecha > c.solicitud.hasta) {
+      ctx_.incidencias.porRegla();
+      return;
+    }
     // Groups: runs of rows of the period with the same date and championship.
     if (!grupo_ || grupo_->first != *fecha || (cCampeonato_ >= 0 && !fuente_.textoIgual(cCampeonato_, grupo_->second))) {
       cerrarGrupo();
       grupo_ = std::make_pair(*fecha, textoDe(fuente_, cCampeonato_));
     }
-    if (anilla.trimmed().size() != 10) return;
     ++enviadas_;
     ++enviadasGrupo_;
+    // A ring of another size is sent, and left out.
+    if (const QString motivo = motivoAnilla(anilla); !motivo.isEmpty()) {
+      ErrorTraspaso fila = error();
+      fila.Descripcion = conMotivo(fila.Descripcion, motivo);
+      ctx_.incidencias.anotarFuera(fila);
+      return;
+    }
     try {
-      if (!anio) throw FalloRegistro{};
+      if (!anio) throw FalloRegistro{kAnioIlegible};
       guardarSiAceptada(*fecha, numero, anilla, *anio);
     } catch (const ErrorBD& e) {
       relanzarSiPerdida(e);
-      ctx_.incidencias.anotarFuera(error());
+      ErrorTraspaso fila = error();
+      fila.Descripcion = conMotivo(fila.Descripcion, motivoError(e));
+      ctx_.incidencias.anotarFuera(fila);
     } catch (const FalloRegistro& f) {
       ErrorTraspaso fila = error();
       fila.Descripcion = conMotivo(fila.Descripcion, f.motivo);
@@ -552,6 +602,7 @@ class EntradasConcurso {
     guardada();
     ++importadas_;
     ++importadasGrupo_;
+    ctx_.incidencias.tomada();
     // The pigeon's owner's count follows what is now stored.
     const auto it = carrera.cuentas->find(claveDe(*h.paloma, &EntradaConocida::clavePaloma));
     if (it != carrera.cuentas->end() && it->socioExiste) {

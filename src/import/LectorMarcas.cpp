@@ -43,23 +43,33 @@ qint64 anioDe(const SentenciaRepetida& s, int col) {
 // statements (its update and its look-up): the update first, the look-up
 // only when it changed nothing, to tell a record already flagged from one
 // the club lacks. The update is the one write, so one the database refuses
-// leaves the record as it was. The incident it leaves: none, `noExiste`
-// when there is no such record, or `error` when the database refused (the
-// record as it was); a lost unit is thrown.
-QString marcarPorClave(SentenciaRepetida& buscar, SentenciaRepetida& marcar,
-                       const std::function<void(SentenciaRepetida&)>& ligarClave, const QString& noExiste,
-                       const QString& error) {
+// leaves the record as it was. The row of the list is counted: taken when
+// the flag was set, already there when it was, left out with its incident
+// row otherwise: `noExiste` when there is no such record, or `error` with
+// the database's words when it refused (the record as it was); a lost unit
+// is thrown. `incidencia` is the row's incident row, its text to be set.
+void marcarPorClave(ContextoImportacion& ctx, SentenciaRepetida& buscar, SentenciaRepetida& marcar,
+                    const std::function<void(SentenciaRepetida&)>& ligarClave, ErrorTraspaso incidencia,
+                    const QString& noExiste, const QString& error) {
   try {
     ligarClave(marcar);
-    if (marcar.ejecutar()) return {};
+    if (marcar.ejecutar()) {
+      ctx.incidencias.tomada();
+      return;
+    }
     ligarClave(buscar);
-    if (!buscar.siguiente()) return noExiste;
+    if (!buscar.siguiente()) {
+      incidencia.Descripcion = noExiste;
+      ctx.incidencias.anotarFuera(incidencia);
+      return;
+    }
     while (buscar.siguiente()) {
     }
-    return {};
+    ctx.incidencias.yaEstaba();
   } catch (const ErrorBD& e) {
     if (e.unidadPerdida()) throw;
-    return error;
+    incidencia.Descripcion = conMotivo(error, motivoError(e));
+    ctx.incidencias.anotarFuera(incidencia);
   }
 }
 
@@ -84,20 +94,17 @@ class MarcarPalomasFederativas : public PasoImportacion {
     SentenciaRepetida marcar(ctx.principal, QStringLiteral("UPDATE Paloma SET ConcursoFederativo = 1 WHERE ") + clave +
                                                 QStringLiteral(" AND COALESCE(ConcursoFederativo, 0) = 0"));
 
+    ctx.incidencias.contar(QStringLiteral("Palomas federativas"));
     while (fuente.siguiente()) {
-      const QString descripcion = marcarPorClave(
-          buscar, marcar,
+      marcarPorClave(
+          ctx, buscar, marcar,
           [&](SentenciaRepetida& st) {
             st.ligar(0, fuente, cAnilla);
             st.ligar(1, fuente, cAnio);
           },
+          {ctx.solicitud.hoy, cClub >= 0 ? fuente.texto(cClub) : QString(),
+           cSocio >= 0 ? fuente.texto(cSocio) : QString(), fuente.texto(cAnilla), anioDe(fuente, cAnio), {}},
           kPalomaNoExiste, kErrorPaloma);
-      // The incident row is made only for a pigeon that leaves one.
-      if (!descripcion.isEmpty()) {
-        ctx.incidencias.anotarFuera({ctx.solicitud.hoy, cClub >= 0 ? fuente.texto(cClub) : QString(),
-                                     cSocio >= 0 ? fuente.texto(cSocio) : QString(), fuente.texto(cAnilla),
-                                     anioDe(fuente, cAnio), descripcion});
-      }
     }
   }
 };
@@ -128,19 +135,19 @@ class MarcarLicenciasNacionales : public PasoImportacion {
     const QString clave = QStringLiteral("Club = ? AND Codigo = ?");
     SentenciaRepetida buscar(ctx.principal, QStringLiteral("SELECT 1 FROM Socio WHERE ") + clave);
     SentenciaRepetida marcar(ctx.principal, QStringLiteral("UPDATE Socio SET LicenciaNacional = 1 WHERE ") + clave);
+    ctx.incidencias.contar(QStringLiteral("Licencias nacionales"));
     for (const Listado& s : lista) {
       ErrorTraspaso incidencia;
       incidencia.Fecha = ctx.solicitud.hoy;
       incidencia.Club = s.club.toString();
       incidencia.Socio = s.codigo.toString();
-      incidencia.Descripcion = marcarPorClave(
-          buscar, marcar,
+      marcarPorClave(
+          ctx, buscar, marcar,
           [&](SentenciaRepetida& st) {
             st.ligar(0, s.club);
             st.ligar(1, s.codigo);
           },
-          kSocioNoExiste, kErrorSocio);
-      if (!incidencia.Descripcion.isEmpty()) ctx.incidencias.anotarFuera(incidencia);
+          incidencia, kSocioNoExiste, kErrorSocio);
     }
   }
 };

@@ -1,25 +1,30 @@
 // " Palomas": the club's pigeons merged into the federation's register.
-// A pigeon the age choice or the club leaves out is passed over first;
-// every other is looked up (the stored pigeon and its member), decided by
+// A pigeon the age choice or the club leaves out is passed over first, as
+// is one of a member withdrawn (the package's or the register's); one whose
+// member the package lacks is left out; every other is looked up (the stored pigeon and its member), decided by
 // `decidirPaloma`, then overwritten or added field by field, each value
 // checked where it is copied: a field the table cannot take leaves its
 // error row (a text over its size says so) and the stored value or the
 // default, a key it cannot take refuses the pigeon. Refusals and a changed
 // withdrawal state leave their incident rows. A pigeon whose look-up, ring
-// year or withdrawal flag fails leaves the reader's error row and nothing
-// else; a store the database refuses is rolled back alone and logged the
-// same way; a lost unit ends the run.
+// year or withdrawal flag fails leaves the reader's error row with why and
+// nothing else; a store the database refuses is rolled back alone and
+// logged the same way; a lost unit ends the run.
 
 #include "import/CopiaRegistros.h"
 #include "import/Pasos.h"
 
 #include "app/datos/Datos.h"
 
+#include <QSet>
+
 namespace vindaro::importacion {
 
 namespace {
 
 const QString kErrorPaloma = QStringLiteral("Error TRASPASANDO LA INFORMACIÓN DE LA PALOMA");
+const QString kAnioPalomaIlegible = QStringLiteral("El campo Año no trae un año");
+const QString kBajaPalomaIlegible = QStringLiteral("El campo Baja no trae un sí o un no");
 
 // The ring year: a whole number, or a text holding one; nothing otherwise.
 std::optional<int> leerAnio(const SentenciaRepetida& s, int col) {
@@ -62,16 +67,13 @@ void LectorPalomas::ejecutar(ContextoImportacion& ctx) {
   const QSqlDatabase& principal = ctx.principal;
   const SolicitudImportacion& s = ctx.solicitud;
 
-  // The source: the member box's pigeons, or those of the package's active
-  // members; by ring and year.
+  // The source: the member box's pigeons, or every pigeon; by ring and year.
   const QString anillaP = ident(paquete, nombreEnPaquete(paquete, "Paloma", "NAnilla"));
   const QString anioP = ident(paquete, nombreEnPaquete(paquete, "Paloma", QStringLiteral("Año")));
   const QString orden = QStringLiteral(" ORDER BY %1, %2").arg(anillaP, anioP);
   const bool unSocio = !s.socio.isEmpty();
-  SentenciaRepetida fuente(
-      paquete, unSocio ? QStringLiteral("SELECT * FROM Paloma WHERE Club = ? AND Socio = ?") + orden
-                       : QStringLiteral("SELECT * FROM Paloma WHERE Socio IN (SELECT Codigo FROM Socio WHERE Baja = 0)") +
-                             orden);
+  SentenciaRepetida fuente(paquete, unSocio ? QStringLiteral("SELECT * FROM Paloma WHERE Club = ? AND Socio = ?") + orden
+                                            : QStringLiteral("SELECT * FROM Paloma") + orden);
   if (unSocio) {
     fuente.ligar(0, ctx.club);
     fuente.ligar(1, s.socio);
@@ -94,7 +96,20 @@ void LectorPalomas::ejecutar(ContextoImportacion& ctx) {
                                 "WHERE NAnilla = ? AND \"Año\" = ?"));
   SentenciaRepetida buscarSocio(principal, QStringLiteral("SELECT Baja FROM Socio WHERE Club = ? AND Codigo = ?"));
 
+  // Without the member box, the pigeons of the package's active members
+  // (by code, as the package holds them) are taken: a withdrawn member's
+  // are passed over, one whose member the package does not carry is left out.
+  QSet<QString> activos, delPaquete;
+  if (!unSocio) {
+    SentenciaRepetida socios(paquete, QStringLiteral("SELECT Codigo, Baja = 0 FROM Socio"));
+    while (socios.siguiente()) {
+      delPaquete.insert(socios.texto(0));
+      if (socios.entero(1) != 0) activos.insert(socios.texto(0));
+    }
+  }
+
   const int anioHoy = s.hoy.year();
+  ctx.incidencias.contar(QStringLiteral("Palomas"));
   while (fuente.siguiente()) {
     PalomaEntrante p;
     p.club = fuente.texto(cClub);
@@ -110,10 +125,22 @@ void LectorPalomas::ejecutar(ContextoImportacion& ctx) {
       incidencia.Descripcion = texto;
       ctx.incidencias.anotarFuera(incidencia);
     };
+    // The club's pigeon of a member the package holds withdrawn is passed
+    // over, whatever its values hold; one whose member it lacks, left out.
+    if (!unSocio && p.club == ctx.club && !activos.contains(p.socio)) {
+      if (delPaquete.contains(p.socio))
+        ctx.incidencias.porRegla();
+      else
+        dejarFuera(conMotivo(kErrorPaloma, QStringLiteral("El paquete no trae el socio de la paloma")));
+      continue;
+    }
     // The age choice and the club first: a pigeon either leaves out is
     // passed over, whatever its values hold.
     if (const auto fuera = alcancePaloma(ctx.club, s.edades, anioHoy, p)) {
-      if (fuera->accion == AccionPaloma::Error) dejarFuera(kErrorPaloma);
+      if (fuera->accion == AccionPaloma::Error)
+        dejarFuera(conMotivo(kErrorPaloma, kAnioPalomaIlegible));
+      else
+        ctx.incidencias.porRegla();
       continue;
     }
 
@@ -143,18 +170,22 @@ void LectorPalomas::ejecutar(ContextoImportacion& ctx) {
         }
       }
     } catch (const ValorIlegible&) {
-      dejarFuera(kErrorPaloma);
+      dejarFuera(conMotivo(kErrorPaloma, p.anio ? kBajaPalomaIlegible : kAnioPalomaIlegible));
       continue;
     } catch (const ErrorBD& e) {
       if (e.unidadPerdida()) throw;
-      dejarFuera(kErrorPaloma);
+      dejarFuera(conMotivo(kErrorPaloma, motivoError(e)));
       continue;
     }
 
+    // A pigeon of a member the register holds withdrawn: passed over.
     const DecisionPaloma d = decidirPaloma(ctx.club, s.edades, anioHoy, p, guardada, socioBaja);
-    if (d.accion == AccionPaloma::Omitir) continue;
+    if (d.accion == AccionPaloma::Omitir) {
+      ctx.incidencias.porRegla();
+      continue;
+    }
     if (d.accion == AccionPaloma::Error) {
-      dejarFuera(kErrorPaloma);
+      dejarFuera(conMotivo(kErrorPaloma, kAnioPalomaIlegible));
       continue;
     }
     if (d.accion == AccionPaloma::Rechazar) {
@@ -200,9 +231,10 @@ void LectorPalomas::ejecutar(ContextoImportacion& ctx) {
     } catch (const ErrorBD& e) {
       if (e.unidadPerdida()) throw;
       for (const QString& f : filas) anotar(f);
-      dejarFuera(kErrorPaloma);
+      dejarFuera(conMotivo(kErrorPaloma, motivoError(e)));
       continue;
     }
+    ctx.incidencias.tomada();
     // The rows in the order of the steps: the change of state found, then
     // the copy's.
     if (!d.incidencia.isEmpty()) anotar(d.incidencia);

@@ -8,9 +8,10 @@
 // copied: a field the table cannot take leaves its error row (a text over
 // its size says so) and the stored value or the default, a key it cannot
 // take refuses the member. A member whose withdrawal flag, look-ups or
-// checks fail is refused with the reader's error row; a store the
+// checks fail is refused with the reader's error row and why; a store the
 // database refuses is rolled back alone and logged the same way; a lost
-// unit ends the run.
+// unit ends the run. Another club's row is passed over; every other is
+// taken, already there (withdrawn on both sides: left as it is) or left out.
 
 #include "import/CopiaRegistros.h"
 #include "import/Pasos.h"
@@ -21,6 +22,8 @@
 namespace vindaro::importacion {
 
 namespace {
+
+const QString kBajaIlegible = QStringLiteral("El campo Baja no trae un sí o un no");
 
 QString leerTexto(const SentenciaRepetida& s, int col) { return col < 0 || s.nulo(col) ? QString() : s.texto(col); }
 
@@ -86,10 +89,14 @@ void LectorSocios::ejecutar(ContextoImportacion& ctx) {
     }
   };
 
+  ctx.incidencias.contar(QStringLiteral("Socios"));
   while (fuente.siguiente()) {
     SocioEntrante e;
     e.clave = {fuente.texto(cClub), fuente.texto(cCodigo)};
-    if (e.clave.club != ctx.club) continue;  // another club's row: passed over
+    if (e.clave.club != ctx.club) {  // another club's row: passed over
+      ctx.incidencias.porRegla();
+      continue;
+    }
     ErrorTraspaso incidencia{s.hoy, e.clave.club, e.clave.socio, {}, 0, {}};
     const auto anotar = [&](const QString& texto) {
       incidencia.Descripcion = texto;
@@ -120,16 +127,17 @@ void LectorSocios::ejecutar(ContextoImportacion& ctx) {
         agotar(buscarSocio);
       }
     } catch (const ValorIlegible&) {
-      dejarFuera(kErrorSocio);
+      dejarFuera(conMotivo(kErrorSocio, kBajaIlegible));
       continue;
     } catch (const ErrorBD& err) {
       if (err.unidadPerdida()) throw;
-      dejarFuera(kErrorSocio);
+      dejarFuera(conMotivo(kErrorSocio, motivoError(err)));
       continue;
     }
 
-    // What the checks find, when they run; nothing when they fail.
+    // What the checks find, when they run; nothing when they fail, and why.
     std::optional<HallazgosSocio> hallazgos;
+    QString motivoFallo;
     if (compruebaSocio(e.baja)) {
       try {
         if (gancho_) gancho_(e.clave);
@@ -152,6 +160,7 @@ void LectorSocios::ejecutar(ContextoImportacion& ctx) {
         hallazgos = std::move(h);
       } catch (const ErrorBD& err) {
         if (err.unidadPerdida()) throw;
+        motivoFallo = motivoError(err);
       }
     }
 
@@ -170,14 +179,21 @@ void LectorSocios::ejecutar(ContextoImportacion& ctx) {
         remarcado.confirmar();
       } catch (const ErrorBD& err) {
         if (err.unidadPerdida()) throw;
+        motivoFallo = motivoError(err);
         d = decidirSocio(e, bajaGuardada, std::nullopt);
       }
     }
+    // A check that failed says why.
+    for (QString& t : d.comprobaciones)
+      if (t == kErrorSocio) t = conMotivo(kErrorSocio, motivoFallo);
     for (const QString& t : d.comprobaciones) anotar(t);
     if (!d.guardar) {
       // Left out by a check; a member withdrawn on both sides is left as
-      // it is, as meant.
-      if (!d.comprobaciones.isEmpty()) ctx.incidencias.filaFuera();
+      // it is, as meant: already there.
+      if (!d.comprobaciones.isEmpty())
+        ctx.incidencias.filaFuera();
+      else
+        ctx.incidencias.yaEstaba();
       continue;
     }
 
@@ -212,8 +228,10 @@ void LectorSocios::ejecutar(ContextoImportacion& ctx) {
         copia.insertar();
     } catch (const ErrorBD& err) {
       if (err.unidadPerdida()) throw;
-      dejarFuera(kErrorSocio);
+      dejarFuera(conMotivo(kErrorSocio, motivoError(err)));
+      continue;
     }
+    ctx.incidencias.tomada();
   }
 }
 

@@ -9,8 +9,23 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace vindaro::importacion {
+
+// What became of the rows one step read of one table of the package, each
+// in exactly one of: taken (added or overwritten), already there (the
+// register held it as the package has it: nothing written), left out
+// (logged with why), or passed over by a rule of the system (another
+// club's, outside the period...: no log row). Rows a step's own reading
+// leaves unread (the member box, the zone condition) are not counted.
+struct CuentaFilas {
+  QString tabla;  // what the step read, as the log's readers name it
+  long long tomadas = 0, yaEstaban = 0, fuera = 0, porRegla = 0;
+  // The rows read that were the run's to take: every row but those passed over.
+  long long delClub() const { return tomadas + yaEstaban + fuera; }
+  bool operator==(const CuentaFilas&) const = default;
+};
 
 // The start row's text: the period as the date boxes show it.
 QString textoInicio(QDate desde, QDate hasta);
@@ -31,9 +46,20 @@ class RegistroIncidencias {
   void anotar(const ErrorTraspaso& incidencia);
   // Rows added by this writer.
   long long anotadas() const { return anotadas_; }
+  // The count of the rows read from here on: what a step reads, once for
+  // each table, before its first row.
+  void contar(const QString& tabla) { cuentas_.push_back({tabla}); }
+  // A row of the package taken, found already there, or passed over by a
+  // rule; counted in the open count.
+  void tomada() { ++cuenta().tomadas; }
+  void yaEstaba() { ++cuenta().yaEstaban; }
+  void porRegla() { ++cuenta().porRegla; }
   // A row of the package not imported (refused, or failed whole), once the
   // rows saying why are added: counted once, whatever their number.
-  void filaFuera() { ++filasFuera_; }
+  void filaFuera() {
+    ++filasFuera_;
+    ++cuenta().fuera;
+  }
   // The last (or only) row saying why a row of the package was not
   // imported: added, and that row counted.
   void anotarFuera(const ErrorTraspaso& incidencia) {
@@ -41,12 +67,21 @@ class RegistroIncidencias {
     filaFuera();
   }
   long long filasFuera() const { return filasFuera_; }
+  // Every count, in the order the steps opened them.
+  const std::vector<CuentaFilas>& cuentas() const { return cuentas_; }
 
  private:
+  // The open count; one without a name when a step counts before opening one.
+  CuentaFilas& cuenta() {
+    if (cuentas_.empty()) cuentas_.push_back({});
+    return cuentas_.back();
+  }
+
   QSqlDatabase db_;
   std::unique_ptr<Tabla<ErrorTraspaso>::Alta> alta_;
   long long anotadas_ = 0;
   long long filasFuera_ = 0;
+  std::vector<CuentaFilas> cuentas_;
 };
 
 }  // namespace vindaro::importacion

@@ -7,6 +7,7 @@
 #include "export/Exportar.h"
 #include "export/GestorZip.h"
 #include "fixtures/Fixtures.h"
+#include "import/RegistroIncidencias.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,14 @@
 #include <utility>
 #include <vector>
 #include <zip.h>
+
+namespace vindaro::importacion {
+// A count as a failed check shows it.
+inline void PrintTo(const CuentaFilas& c, std::ostream* os) {
+  *os << c.tabla.toStdString() << ": tomadas " << c.tomadas << ", ya estaban " << c.yaEstaban << ", fuera " << c.fuera
+      << ", por regla " << c.porRegla;
+}
+}  // namespace vindaro::importacion
 
 namespace vindaro::pruebas {
 

@@ -141,7 +141,10 @@ TEST(LectorCatalogos, UnCampoQueFaltaSoloLoAnotaLaSerieYGuardaLoDemas) {
   EXPECT_EQ(c.puntos(), (QStringList{"001|ORZOLA|100|200|35000.5|N|1", "499|TEGUISE|300|400|0| |0", kPuntoLocal}));
 }
 
-TEST(LectorCatalogos, UnaFilaRechazadaSoloLaAnotaLaSerieYLasDemasSeGuardan) {
+// A store the database refuses leaves the row out, logged with the
+// database's words: today, the run's club and the code for a table of
+// codes; the other rows are stored.
+TEST(LectorCatalogos, UnaFilaRechazadaSeAnotaConSuMotivoYLasDemasSeGuardan) {
   ClubReceptor c;
   sql(c.base.db, "CREATE TRIGGER rechazoSerie BEFORE UPDATE ON Serie WHEN NEW.Codigo = 'A' "
                  "BEGIN SELECT RAISE(ABORT, 'rechazada'); END");
@@ -150,8 +153,15 @@ TEST(LectorCatalogos, UnaFilaRechazadaSoloLaAnotaLaSerieYLasDemasSeGuardan) {
   sql(c.base.db, "CREATE TRIGGER rechazoPunto BEFORE UPDATE ON PuntoSuelta WHEN NEW.Codigo = '001' "
                  "BEGIN SELECT RAISE(ABORT, 'rechazado'); END");
   c.paquete();
-  ASSERT_TRUE(c.importar().hecho);
-  EXPECT_EQ(c.incidencias(), QStringList{"2026-05-02|01|A| |0|" + kErrorSerie});
+  const ResultadoImportacion r = c.importar();
+  ASSERT_TRUE(r.hecho);
+  EXPECT_EQ(c.incidencias(),
+            (QStringList{"2026-05-02|01|A| |0|" + kErrorSerie + ". Error en la base de datos: rechazada.",
+                         "2026-06-01|00101|49| |0|Error TRASPASANDO LA INFORMACIÓN DEL CAMPEONATO. Error en la base "
+                         "de datos: rechazado.",
+                         "2026-06-01|00101|001| |0|Error TRASPASANDO LA INFORMACIÓN DEL PUNTO DE SUELTA. Error en la "
+                         "base de datos: rechazado."}));
+  EXPECT_EQ(r.filasFuera, 3);
   EXPECT_EQ(c.series(), (QStringList{"A|5|1|1|10|1|2026-05-02|01|3", kSerieLocal, "B|8|1|1|20|2|2026-05-16|49|0"}));
   EXPECT_EQ(c.campeonatos(), (QStringList{"01|FEDERATIVO|10|5|4|2| |1|SUR|1|7|1", kCampeonatoLocal}));
   EXPECT_EQ(c.puntos(), (QStringList{"001|LOCAL|1|2|3.5|N|0", "499|TEGUISE|300|400|0| |0", kPuntoLocal}));
@@ -161,7 +171,7 @@ TEST(LectorCatalogos, UnaFilaRechazadaSoloLaAnotaLaSerieYLasDemasSeGuardan) {
 // column: the field is left out (the club's stored value stays; a new row
 // takes the default), logged by the races and series, silent for
 // championships and release points; a key the table cannot take refuses
-// the row. A text of exactly its field's size is taken whole.
+// the row, logged with why. A text of exactly its field's size is taken whole.
 TEST(LectorCatalogos, UnValorQueLaColumnaNoAdmiteSeDejaFuera) {
   const QString kErrorConcurso = "Error TRASPASANDO LA INFORMACIÓN DEL CONCURSO";
   const QString cincuenta(50, QChar(u'N'));
@@ -192,7 +202,8 @@ TEST(LectorCatalogos, UnValorQueLaColumnaNoAdmiteSeDejaFuera) {
        "00:00:00|PRIMERO", {"2026-05-02|01| | |0|" + kErrorConcurso}},
       // The error row of a race without a date takes the no-date value.
       {"fecha que no es una fecha", "INSERT INTO Concurso (Fecha, Numero, Nombre) VALUES ('2026-02-30', '49', 'MAL')",
-       "SELECT COUNT(*) FROM Concurso WHERE Numero = '49'", "0", {"1900-01-01|49| | |0|" + kErrorConcurso}},
+       "SELECT COUNT(*) FROM Concurso WHERE Numero = '49'", "0",
+       {"1900-01-01|49| | |0|" + kErrorConcurso + ". El campo Fecha trae un valor que la tabla no admite."}},
       {"clave demasiado larga", "UPDATE Serie SET Numero = '499' WHERE Codigo = 'B'",
        "SELECT COUNT(*) FROM Serie WHERE Codigo = 'B'", "0",
        {"2026-05-16|499|B| |0|" + kErrorSerie + ". El campo Numero ocupa 3 caracteres, más de los 2 que puede ocupar."}},
@@ -238,6 +249,71 @@ TEST(LectorCatalogos, UnaUnidadPerdidaDetieneLaImportacionEntera) {
   EXPECT_EQ(c.series(), series);
   EXPECT_EQ(c.campeonatos(), campeonatos);
   EXPECT_EQ(c.puntos(), puntos);
+}
+
+// Every row of each table of the catalogue, worked out by hand: taken
+// (overwritten or added), or left out with its row saying why (a key the
+// table cannot take, a store the database refuses). At a club the colours
+// are read too. Nothing of the catalogue is passed over, nor already there.
+TEST(LectorCatalogos, CadaFilaDelPaqueteTomadaODejadaFueraConSuMotivo) {
+  ClubReceptor c;
+  for (const char* tabla : {"Concurso", "Serie", "Campeonato", "PuntoSuelta", "Color"})
+    ejecutar(c.base.db, QString("CREATE TRIGGER rechazo%1 BEFORE INSERT ON %1 WHEN NEW.%2 = 'RZ' "
+                                "BEGIN SELECT RAISE(ABORT, 'rechazada'); END")
+                            .arg(tabla, QString(tabla) == "Concurso" ? "Numero" : "Codigo"));
+  const QString largo(256, QChar(u'7'));
+  c.paquete([&](const QSqlDatabase& db) {
+    // Races: one added, one whose number is too long, one refused.
+    ejecutar(db, "DELETE FROM Concurso");
+    ejecutar(db, "INSERT INTO Concurso (Fecha, Numero, Nombre) VALUES ('2026-05-02', '01', 'PRIMERO'), "
+                 "('2026-05-02', '499', 'LARGO'), ('2026-05-09', 'RZ', 'RECHAZADO')");
+    // Series A (overwritten) and B (added), and two more.
+    ejecutar(db, "INSERT INTO Serie (Codigo, Fecha, Numero) VALUES ('C', '2026-05-02', '499'), "
+                 "('RZ', '2026-05-02', '01')");
+    // Championships 01 (overwritten) and 49 (added), and two more.
+    ejecutar(db, "INSERT INTO Campeonato (Codigo, Campeonato) VALUES ('123', 'LARGO'), ('RZ', 'RECHAZADO')");
+    // Release points 001 (overwritten) and 499 (added), and two more.
+    ejecutar(db, "INSERT INTO PuntoSuelta (Codigo, Nombre) VALUES ('1234', 'LARGO'), ('RZ', 'RECHAZADO')");
+    ejecutar(db, "DELETE FROM Color");
+    ejecutar(db, "INSERT INTO Color (Codigo, Color) VALUES ('01', 'ROJO'), ('" + largo + "', 'LARGO'), "
+                 "('RZ', 'RECHAZADO')");
+  });
+  const ResultadoImportacion r = c.importar();
+  ASSERT_TRUE(r.hecho) << r.mensaje->texto.toStdString();
+  const std::vector<CuentaFilas> cuentas = {
+      {"Concursos", 1, 0, 2, 0}, {"Series", 2, 0, 2, 0}, {"Campeonatos", 2, 0, 2, 0},
+      {"Puntos de suelta", 2, 0, 2, 0}, {"Colores", 1, 0, 2, 0}};
+  EXPECT_EQ(r.cuentas, cuentas);
+  // Taken and left out are every row of the package's tables.
+  const long long filasPaquete[] = {3, 4, 4, 4, 3};
+  for (std::size_t i = 0; i < r.cuentas.size() && i < 5; ++i)
+    EXPECT_EQ(r.cuentas[i].delClub(), filasPaquete[i]) << r.cuentas[i].tabla.toStdString();
+  EXPECT_EQ(r.filasFuera, 10);
+  EXPECT_EQ(r.mensaje->tipo, TipoMensaje::Aviso);
+  EXPECT_EQ(r.mensaje->texto, "Traspaso finalizado, pero 10 filas del paquete no se han importado: quedan anotadas, "
+                              "con su motivo, en el informe de incidencias.");
+  const QString rechazada = ". Error en la base de datos: rechazada.";
+  const QString campeonato = "Error TRASPASANDO LA INFORMACIÓN DEL CAMPEONATO";
+  const QString punto = "Error TRASPASANDO LA INFORMACIÓN DEL PUNTO DE SUELTA";
+  const QString color = "Error TRASPASANDO LA INFORMACIÓN DEL COLOR";
+  const QString concurso = "Error TRASPASANDO LA INFORMACIÓN DEL CONCURSO";
+  const QStringList esperado = {
+      "2026-05-02|499| | |0|" + concurso + ". El campo Numero ocupa 3 caracteres, más de los 2 que puede ocupar.",
+      "2026-05-09|RZ| | |0|" + concurso + rechazada,
+      "2026-05-02|01|RZ| |0|" + kErrorSerie + rechazada,
+      "2026-05-02|499|C| |0|" + kErrorSerie + ". El campo Numero ocupa 3 caracteres, más de los 2 que puede ocupar.",
+      "2026-06-01|00101|123| |0|" + campeonato + ". El campo Codigo ocupa 3 caracteres, más de los 2 que puede ocupar.",
+      "2026-06-01|00101|RZ| |0|" + campeonato + rechazada,
+      "2026-06-01|00101|1234| |0|" + punto + ". El campo Codigo ocupa 4 caracteres, más de los 3 que puede ocupar.",
+      "2026-06-01|00101|RZ| |0|" + punto + rechazada,
+      "2026-06-01|00101|" + largo + "| |0|" + color + ". El campo Codigo ocupa 256 caracteres, más de los 255 que "
+                                                       "puede ocupar.",
+      "2026-06-01|00101|RZ| |0|" + color + rechazada,
+  };
+  EXPECT_EQ(c.incidencias(), esperado);
+  EXPECT_EQ(valor(c.base.db, "SELECT group_concat(Codigo, ',') FROM (SELECT Codigo FROM Campeonato ORDER BY Codigo)")
+                .toString(),
+            "01,49,60");
 }
 
 }  // namespace

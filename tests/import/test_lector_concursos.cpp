@@ -117,7 +117,8 @@ TEST(LectorConcursos, UnConcursoRechazadoSeAnotaYLosDemasSeGuardan) {
             "('2026-06-20', '01', 'JUNIO', '02', '102', '09:00:00', 180, 1, 'SOL', 3.5), "
             "('2026-06-27', '02', 'JULIO', '02', '103', '09:30:00', 120, 1, 'SOL', 4.5)");
   ASSERT_TRUE(c.importarConcursos().hecho);
-  EXPECT_EQ(c.incidencias(), QStringList{"2026-06-20|01| | |0|" + kErrorCarrera});
+  EXPECT_EQ(c.incidencias(),
+            QStringList{"2026-06-20|01| | |0|" + kErrorCarrera + ". Error en la base de datos: rechazado."});
   const QStringList esperado = {
       "2026-05-16|01|FEDERATIVO|02|101|08:15:00|250|2|SOL|1",
       "2026-05-16|02|SOLO DEL CLUB|50|999|07:30:00|4|1|LLUVIA|2.5",

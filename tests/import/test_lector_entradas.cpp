@@ -126,9 +126,10 @@ struct DiaNueve : Federacion {
     entrada(p, "2026-05-16", "ESP0000017", 2025, "00101", "0009", "09:00:00", 2);
     entrada(p, "2026-05-16", "ESP0000018", 2025, "00101", "0002", "00:45:00", 5, 0);
     entrada(p, "2026-05-16", "ESP0000019", 2025, "00101", "0001", "09:00:00", 2);
-    // Neither counted nor logged.
+    // Passed over, neither counted nor logged: another club's, another day's.
     entrada(p, "2026-05-16", "ESP0000020", 2025, "00202", "0001", "09:00:00", 2);
     entrada(p, "2026-05-15", "ESP0000014", 2025, "00101", "0001", "09:00:00", 2);
+    // Sent, and left out: a ring of nine characters.
     entrada(p, "2026-05-16", "ESP000001", 2025, "00101", "0001", "09:00:00", 2);
   }
 };
@@ -150,12 +151,18 @@ TEST(LectorEntradasDia, CadaResultadoConSuTextoYLosResumenes) {
       cl("ESP0000016", "0001", "CL: La PALOMA a CONCURSO NO EXISTE, pero ha CAMBIADO los DATOS de la FICHA: 00202 / 0001"),
       cl("ESP0000017", "0009", "CL: La PALOMA a CONCURSO NO EXISTE, pero NO EXISTE el SOCIO."),
       cl("ESP0000019", "0001", "CL: La PALOMA a CONCURSO NO EXISTE y TAMPOCO EXISTE la PALOMA"),
-      {"2026-06-01", "00101", " ", "0", "0", "  PALOMAS A  CONCURSO:  Enviadas: 9 - Importadas: 2"},
+      cl("ESP000001", "0001", kErrorConcurso + ". La anilla tiene 9 caracteres, no los 10 que ha de tener."),
+      {"2026-06-01", "00101", " ", "0", "0", "  PALOMAS A  CONCURSO:  Enviadas: 10 - Importadas: 2"},
       {"2026-06-01", "00101", " ", "0", "0",
        "  PALOMAS CONCURSO DEL DÍA: 16/05/2026 Comprobadas : 2 No Comprobadas : 4"},
       {"2026-06-01", "00101", " ", "0", "0", "    PALOMAS A CAMPEONATO:  Enviadas: 0 - Importadas: 0"},
   };
   EXPECT_EQ(f.log(), esperado);
+  // Seven refused and the short ring: a warning that counts the eight.
+  EXPECT_EQ(r.mensaje->tipo, TipoMensaje::Aviso);
+  EXPECT_EQ(r.mensaje->texto, "Traspaso finalizado, pero 8 filas del paquete no se han importado: quedan anotadas, "
+                              "con su motivo, en el informe de incidencias.");
+  EXPECT_EQ(r.filasFuera, 8);
   // Refused entries as they were; accepted ones as the package holds them.
   const Filas entradas = {
       {"ESP0000011", "00101", "0002", "00:00:00", "1"}, {"ESP0000012", "00101", "0001", "00:00:00", "1"},
@@ -171,7 +178,7 @@ TEST(LectorEntradasDia, ElMismoPaqueteDosVecesSeCuentaOtraVez) {
   ASSERT_TRUE(f.importar().hecho);
   ASSERT_TRUE(f.importar().hecho);
   EXPECT_EQ(f.log("Descripcion LIKE '  PALOMAS A  CONCURSO%'").at(0).at(5),
-            "  PALOMAS A  CONCURSO:  Enviadas: 9 - Importadas: 2");
+            "  PALOMAS A  CONCURSO:  Enviadas: 10 - Importadas: 2");
 }
 
 TEST(LectorEntradasDia, SinEntradasSoloLosResumenesConLasDelClubYaGuardadas) {
@@ -226,9 +233,10 @@ TEST(LectorEntradasDia, UnaEntradaRechazadaPorLaBaseSeAnotaYNoSeCuenta) {
                  "BEGIN SELECT RAISE(ABORT, 'rechazada'); END");
   f.paquete(&DiaNueve::nueve);
   ASSERT_TRUE(f.importar().hecho);
-  EXPECT_EQ(f.log("Paloma = 'ESP0000018'"), Filas{cl("ESP0000018", "0002", kErrorConcurso)});
+  EXPECT_EQ(f.log("Paloma = 'ESP0000018'"),
+            Filas{cl("ESP0000018", "0002", kErrorConcurso + ". Error en la base de datos: rechazada.")});
   EXPECT_EQ(f.log("Descripcion LIKE '  PALOMAS A  CONCURSO%'").at(0).at(5),
-            "  PALOMAS A  CONCURSO:  Enviadas: 9 - Importadas: 1");
+            "  PALOMAS A  CONCURSO:  Enviadas: 10 - Importadas: 1");
   EXPECT_EQ(f.tabla("SELECT NumeroCesta FROM PaloConc WHERE Paloma = 'ESP0000014'"), Filas{{"3"}});
   EXPECT_TRUE(f.tabla("SELECT 1 FROM PaloConc WHERE Paloma = 'ESP0000018'").empty());
 }
@@ -575,6 +583,8 @@ TEST(LectorEntradasConcurso, LasFilasDeCarreraSiguenALasEntradasDelDiaDelMismoPa
             "    PALOMAS A CAMPEONATO:  Enviadas: 9 - Importadas: 7");
 }
 
+// Rows of other days are passed over; a ring of nine characters is sent
+// in its group, and left out.
 TEST(LectorEntradasConcurso, GruposPorFechaYCampeonatoYFilasFueraDeAlcance) {
   Campeonatos f;
   f.paquete([](const QSqlDatabase& p) {
@@ -588,10 +598,10 @@ TEST(LectorEntradasConcurso, GruposPorFechaYCampeonatoYFilasFueraDeAlcance) {
   ASSERT_TRUE(f.importar().hecho);
   const auto resumen = [](const QString& texto) { return QStringList{"2026-06-01", "00101", " ", "0", "0", texto}; };
   const Filas esperado = {
-      resumen("      A CAMPEONATO [02-INSULAR]):  Enviadas: 1 - Importadas: 1"),
+      resumen("      A CAMPEONATO [02-INSULAR]):  Enviadas: 2 - Importadas: 1"),
       resumen("      A CAMPEONATO [03-MUNICIPAL Z.NORTE]):  Enviadas: 1 - Importadas: 1"),
       resumen("      A CAMPEONATO [02-INSULAR]):  Enviadas: 1 - Importadas: 1"),
-      resumen("    PALOMAS A CAMPEONATO:  Enviadas: 3 - Importadas: 3"),
+      resumen("    PALOMAS A CAMPEONATO:  Enviadas: 4 - Importadas: 3"),
   };
   EXPECT_EQ(f.log("Descripcion LIKE '    %'"), esperado);
   EXPECT_EQ(f.tabla("SELECT COUNT(*) FROM PaloSeri"), Filas{{"3"}});
@@ -618,7 +628,8 @@ TEST(LectorEntradasConcurso, UnaAnillaConBlancosAlrededorSeRechazaConSuFila) {
 }
 
 // A date or a ring year that cannot be read leaves the reader's error row
-// (a date that is none as the no-date value, a year as 0) and nothing else.
+// with why (a date that is none as the no-date value, a year as 0) and
+// nothing else.
 TEST(LectorEntradasConcurso, FechaOAnioIlegiblesDejanLaFilaDeError) {
   Campeonatos f;
   f.paquete([](const QSqlDatabase& p) {
@@ -630,9 +641,9 @@ TEST(LectorEntradasConcurso, FechaOAnioIlegiblesDejanLaFilaDeError) {
   ASSERT_TRUE(f.importar().hecho);
   const QString campeonato = "Error TRASPASANDO LA INFORMACIÓN DE LA PALOMA A CAMPEONATO: 01";
   const Filas esperado = {
-      {"2026-05-16", "00101", "0001", "ESP0000043", "0", kErrorConcurso},
-      {"2026-05-16", "00101", " ", "ESP0000042", "0", campeonato},
-      {"1900-01-01", "00101", " ", "ESP0000041", "2025", campeonato},
+      {"2026-05-16", "00101", "0001", "ESP0000043", "0", kErrorConcurso + ". El campo Año no trae un número entero."},
+      {"2026-05-16", "00101", " ", "ESP0000042", "0", campeonato + ". El campo Año no trae un número entero."},
+      {"1900-01-01", "00101", " ", "ESP0000041", "2025", campeonato + ". El campo Fecha no trae una fecha."},
   };
   EXPECT_EQ(f.log("Descripcion LIKE 'Error%'"), esperado);
   EXPECT_EQ(f.tabla("SELECT COUNT(*) FROM PaloSeri"), Filas{{"0"}});
@@ -661,10 +672,88 @@ TEST(LectorEntradasConcurso, UnaFilaRechazadaPorLaBaseSeAnotaYLasDemasSeGuardan)
   ASSERT_TRUE(f.importar().hecho);
   EXPECT_EQ(f.log("Paloma = 'ESP0000051'"),
             Filas{concursoFila("00101", " ", "ESP0000051", "2025",
-                               "Error TRASPASANDO LA INFORMACIÓN DE LA PALOMA A CAMPEONATO: 01")});
+                               "Error TRASPASANDO LA INFORMACIÓN DE LA PALOMA A CAMPEONATO: 01. Error en la base de "
+                               "datos: rechazada.")});
   EXPECT_EQ(f.tabla("SELECT Paloma FROM PaloSeri ORDER BY Paloma"), (Filas{{"ESP0000050"}, {"ESP0000052"}}));
   EXPECT_EQ(f.log("Descripcion LIKE '    PALOMAS%'").at(0).at(5),
             "    PALOMAS A CAMPEONATO:  Enviadas: 3 - Importadas: 2");
+}
+
+// ---- Every row accounted for ------------------------------------------------
+
+// A package of both tables with a row of every kind, each worked out by
+// hand. Taken: an entry of a pigeon held so (its stored entry overwritten),
+// a race row of an entered pigeon. Left out, each with its row saying why:
+// refused by the checks, a ring of nine and one of eleven characters, a
+// year and a date that cannot be read, a store the database refuses.
+// Passed over by a rule: another club's entry, rows of another day; the
+// race row of another zone's championship is not read. Sent are the rows
+// of the club and period, whatever became of them.
+TEST(LectorEntradas, CadaFilaDelClubTomadaODejadaFueraConSuMotivo) {
+  Campeonatos f;
+  const QSqlDatabase& db = f.base.db;
+  paloma(db, "ESP0000076", 2025, "00101", "0001");
+  sql(db, "CREATE TRIGGER rechazoDia BEFORE INSERT ON PaloConc WHEN NEW.Paloma = 'ESP0000076' "
+          "BEGIN SELECT RAISE(ABORT, 'rechazada'); END");
+  sql(db, "CREATE TRIGGER rechazoCarrera BEFORE INSERT ON PaloSeri WHEN NEW.Paloma = 'ESP0000042' "
+          "BEGIN SELECT RAISE(ABORT, 'rechazada'); END");
+  f.paquete([](const QSqlDatabase& p) {
+    entrada(p, "2026-05-16", "ESP0000043", 2025, "00101", "0001", "09:00:00");   // taken
+    entrada(p, "2026-05-16", "ESP0000072", 2025, "00101", "0001", "09:00:00");   // no pigeon
+    entrada(p, "2026-05-16", "ESP000073", 2025, "00101", "0001", "09:00:00");    // ring of 9
+    entrada(p, "2026-05-16", "ESP00000744", 2025, "00101", "0001", "09:00:00");  // ring of 11
+    sql(p, "INSERT INTO PaloConc (Fecha, Paloma, \"Año\", Club, Socio) VALUES "
+           "('2026-05-16', 'ESP0000075', 'dos mil', '00101', '0001'), ('ayer', 'ESP0000077', 2025, '00101', '0001')");
+    entrada(p, "2026-05-16", "ESP0000076", 2025, "00101", "0001", "09:00:00");  // refused by the database
+    entrada(p, "2026-05-16", "ESP0000078", 2025, "00202", "0001", "09:00:00");  // another club's
+    entrada(p, "2026-05-15", "ESP0000043", 2025, "00101", "0001", "09:00:00");  // another day's
+    serie(p, "01", "ESP0000040", 2025);                            // taken
+    serie(p, "01", "ESP0000031", 2025);                            // no pigeon
+    serie(p, "01", "ESP000004", 2025);                             // ring of 9
+    serie(p, "01", "ESP00000411", 2025);                           // ring of 11
+    serie(p, "01", "ESP0000041", 2025, "CO", "02", "ayer");        // no date
+    sql(p, "INSERT INTO PaloSeri (Fecha, NConcurso, Paloma, \"Año\", Modalidad, TCampeonato) VALUES "
+           "('2026-05-16', '01', 'ESP0000044', 'dos mil', 'CO', '02')");
+    serie(p, "01", "ESP0000042", 2025);                            // refused by the database
+    serie(p, "01", "ESP0000045", 2025, "CO", "02", "2026-05-15");  // another day's
+    serie(p, "01", "ESP0000046", 2025, "CO", "04");                // another zone's championship
+  });
+  const ResultadoImportacion r = f.importar();
+  ASSERT_TRUE(r.hecho) << r.mensaje->texto.toStdString();
+  const std::vector<CuentaFilas> cuentas = {{"Palomas a concurso", 1, 0, 6, 2}, {"Palomas a campeonato", 1, 0, 6, 1}};
+  EXPECT_EQ(r.cuentas, cuentas);
+  // The club's rows of the period, and those of no readable date: seven of each table.
+  ASSERT_EQ(r.cuentas.size(), 2u);
+  EXPECT_EQ(r.cuentas[0].delClub(), 7);
+  EXPECT_EQ(r.cuentas[1].delClub(), 7);
+  EXPECT_EQ(f.log("Descripcion LIKE '  PALOMAS A  CONCURSO%' OR Descripcion LIKE '    PALOMAS A CAMPEONATO%'"),
+            (Filas{{"2026-06-01", "00101", " ", "0", "0", "  PALOMAS A  CONCURSO:  Enviadas: 7 - Importadas: 1"},
+                   {"2026-06-01", "00101", " ", "0", "0", "    PALOMAS A CAMPEONATO:  Enviadas: 7 - Importadas: 1"}}));
+  EXPECT_EQ(r.mensaje->tipo, TipoMensaje::Aviso);
+  EXPECT_EQ(r.mensaje->texto, "Traspaso finalizado, pero 12 filas del paquete no se han importado: quedan anotadas, "
+                              "con su motivo, en el informe de incidencias.");
+  const QString nueve = ". La anilla tiene 9 caracteres, no los 10 que ha de tener.";
+  const QString once = ". La anilla tiene 11 caracteres, no los 10 que ha de tener.";
+  const QString anio = ". El campo Año no trae un número entero.";
+  const QString fecha = ". El campo Fecha no trae una fecha.";
+  const QString base = ". Error en la base de datos: rechazada.";
+  const QString carrera = "Error TRASPASANDO LA INFORMACIÓN DE LA PALOMA A CAMPEONATO: 01";
+  const Filas esperado = {
+      cl("ESP0000072", "0001", "CL: La PALOMA a CONCURSO NO EXISTE y TAMPOCO EXISTE la PALOMA"),
+      cl("ESP000073", "0001", kErrorConcurso + nueve),
+      cl("ESP00000744", "0001", kErrorConcurso + once),
+      {"2026-05-16", "00101", "0001", "ESP0000075", "0", kErrorConcurso + anio},
+      {"1900-01-01", "00101", "0001", "ESP0000077", "2025", kErrorConcurso + fecha},
+      cl("ESP0000076", "0001", kErrorConcurso + base),
+      concursoFila(" ", " ", "ESP0000031", "2025", "CL: La PALOMA a CAMPEONATO NO EXISTE"),
+      concursoFila("00101", " ", "ESP000004", "2025", carrera + nueve),
+      concursoFila("00101", " ", "ESP00000411", "2025", carrera + once),
+      concursoFila("00101", " ", "ESP0000042", "2025", carrera + base),
+      concursoFila("00101", " ", "ESP0000044", "0", carrera + anio),
+      {"1900-01-01", "00101", " ", "ESP0000041", "2025", carrera + fecha},
+  };
+  EXPECT_EQ(f.log("Descripcion NOT LIKE '  %'"), esperado);
+  EXPECT_EQ(f.tabla("SELECT Paloma FROM PaloSeri"), Filas{{"ESP0000040"}});
 }
 
 }  // namespace lector_entradas

@@ -110,7 +110,9 @@ TEST(LectorPalomas, CadaPalomaEntranteTieneSuDesenlace) {
       "('ESP0000012', 2025, '00123', '0045', 'LOCAL', 0, 0, 0, 0)");
   sql(f.base.db, "CREATE TRIGGER rechazo BEFORE UPDATE ON Paloma WHEN NEW.NAnilla = 'ESP0000012' "
                  "BEGIN SELECT RAISE(ABORT, 'rechazada'); END");
-  f.paquete("00123", "('00123', '0045', 0), ('00123', '0046', 0), ('00123', '0047', 0), ('00123', '0099', 0)",
+  f.paquete("00123",
+            "('00123', '0045', 0), ('00123', '0046', 0), ('00123', '0047', 0), ('00123', '0099', 0), "
+            "('00123', '0048', 1)",
             "('ESP0000001', 2025, '00123', '0099', 'PAQUETE', 0, 0, 0, 0), "     // stored, member missing
             "('ESP0000002', 2025, '00123', '0099', 'PAQUETE', 0, 0, 0, 0), "     // new, member missing
             "('ESP0000003', 2025, '00123', '0046', 'PAQUETE', 0, 0, 0, 0), "     // another member of the club
@@ -123,7 +125,11 @@ TEST(LectorPalomas, CadaPalomaEntranteTieneSuDesenlace) {
             "('ESP0000010', 'x025', '00123', '0045', 'PAQUETE', 0, 0, 0, 0), "   // year unreadable
             "('ESP0000011', 2025, '00123', '0045', 'PAQUETE', 0, 'si', 0, 0), "  // flight flag unreadable: kept
             "('ESP0000012', 2025, '00123', '0045', 'PAQUETE', 0, 0, 0, 0), "     // store refused
-            "('ESP0000013', 2025, '00456', '0045', 'PAQUETE', 0, 0, 0, 0)");     // another club's
+            "('ESP0000013', 2025, '00456', '0045', 'PAQUETE', 0, 0, 0, 0), "     // another club's
+            "('ESP0000014', 2025, '00123', '0098', 'PAQUETE', 0, 0, 0, 0), "     // member not in the package
+            "('ESP0000015', 2025, '00123', '0048', 'PAQUETE', 0, 0, 0, 0), "     // member withdrawn in the package
+            "('ESP00000166', 2025, '00123', '0045', 'PAQUETE', 0, 0, 0, 0), "    // ring the table cannot take
+            "('ESP0000017', 2025, '00123', '0045', 'PAQUETE', 'no sé', 0, 0, 0)");  // withdrawal flag unreadable
   const ResultadoImportacion r = f.importarPalomas("00123");
   ASSERT_TRUE(r.hecho) << r.mensaje->texto.toStdString();
 
@@ -147,10 +153,17 @@ TEST(LectorPalomas, CadaPalomaEntranteTieneSuDesenlace) {
       {"ESP0000007", {}, "0045", "PAQUETE", 0, 1, 905},
       {"ESP0000008", {}, "0045", "PAQUETE", 0, 0, 812},
       {"ESP0000009", {}, "0045", "PAQUETE", 0, 0, 905},
-      {"ESP0000010", {incidencia("0045", "0", error)}, nullptr},
+      {"ESP0000010", {incidencia("0045", "0", error + ". El campo Año no trae un año.")}, nullptr},
       {"ESP0000011", {incidencia("0045", "2025", error)}, "0045", "PAQUETE", 0, 0, 0},
-      {"ESP0000012", {incidencia("0045", "2025", error)}, "0045", "LOCAL", 0, 0, 0},
+      {"ESP0000012", {incidencia("0045", "2025", error + ". Error en la base de datos: rechazada.")}, "0045", "LOCAL",
+       0, 0, 0},
       {"ESP0000013", {}, nullptr},
+      {"ESP0000014", {incidencia("0098", "2025", error + ". El paquete no trae el socio de la paloma.")}, nullptr},
+      {"ESP0000015", {}, nullptr},
+      {"ESP00000166",
+       {incidencia("0045", "2025", error + ". El campo NAnilla ocupa 11 caracteres, más de los 10 que puede ocupar.")},
+       nullptr},
+      {"ESP0000017", {incidencia("0045", "2025", error + ". El campo Baja no trae un sí o un no.")}, nullptr},
   };
   const auto log = f.incidencias();
   size_t conFilas = 0;
@@ -173,6 +186,12 @@ TEST(LectorPalomas, CadaPalomaEntranteTieneSuDesenlace) {
     EXPECT_EQ(p.value("idPasarelaPaloma").toLongLong(), c.pasarela);
   }
   EXPECT_EQ(log.size(), conFilas);  // no row for any other ring
+  // Every row read, worked out by hand: taken 3, 4, 7, 8, 9 and 11; left out
+  // 1, 2, 10, 12, 14, 16 and 17, each with its row; passed over by rule 5
+  // and 6 (a member withdrawn in the register), 15 (in the package) and 13
+  // (another club's).
+  EXPECT_EQ(r.cuentas, (std::vector<CuentaFilas>{{"Palomas", 6, 0, 7, 4}}));
+  EXPECT_EQ(r.filasFuera, 7);
 }
 
 // The age choice and the member's checks come first, the copy and its
@@ -285,12 +304,16 @@ TEST(LectorPalomas, LaEdadElegidaCuentaAniosDesdeElAnioDeHoy) {
               "('ESP0000030', 2024, '00123', '0045', 'P', 0, 0, 0, 0), "
               "('ESP0000030', 2025, '00123', '0045', 'P', 0, 0, 0, 0), "
               "('ESP0000030', 2026, '00123', '0045', 'P', 0, 0, 0, 0)");
-    ASSERT_TRUE(f.importarPalomas("00123", {}, c.edades).hecho);
+    const ResultadoImportacion r = f.importarPalomas("00123", {}, c.edades);
+    ASSERT_TRUE(r.hecho);
     std::vector<int> leidos;
     for (const Fila& p : filas(f.base.db, "SELECT \"Año\" FROM Paloma ORDER BY \"Año\""))
       leidos.push_back(p.value("Año").toInt());
     EXPECT_EQ(leidos, c.leidos);
     EXPECT_TRUE(f.incidencias().empty());
+    // The other ages' pigeons passed over by the choice, not left out.
+    const auto tomadas = static_cast<long long>(c.leidos.size());
+    EXPECT_EQ(r.cuentas, (std::vector<CuentaFilas>{{"Palomas", tomadas, 0, 0, 4 - tomadas}}));
   }
 }
 
@@ -358,7 +381,9 @@ TEST(LectorPalomas, UnaPalomaRechazadaConservaLasFilasDeSusCampos) {
   const QString error = "Error TRASPASANDO LA INFORMACIÓN DE LA PALOMA";
   const QString fila = incidencia("0045", "2025", error);
   // Color and idPasarelaPaloma missing, and for the refused one its refusal.
-  const std::map<QString, QStringList> esperado = {{"ESP0000053", {fila, fila, fila}}, {"ESP0000054", {fila, fila}}};
+  const std::map<QString, QStringList> esperado = {
+      {"ESP0000053", {fila, fila, incidencia("0045", "2025", error + ". Error en la base de datos: rechazada.")}},
+      {"ESP0000054", {fila, fila}}};
   EXPECT_EQ(f.incidencias(), esperado);
   EXPECT_TRUE(f.paloma("ESP0000053").isEmpty());
   EXPECT_FALSE(f.paloma("ESP0000054").isEmpty());

@@ -103,6 +103,7 @@ QString filaSocio(const char* socio, const QString& texto) {
 }
 
 const QString kErrorDelSocio = QStringLiteral("Error TRASPASANDO LA INFORMACIÓN DEL SOCIO");
+const char* const kCodigoNoAdmitido = "El campo Codigo trae un valor que la tabla no admite";
 
 // A member of 00007 afterwards; a null name: not stored.
 struct SocioEsperado {
@@ -155,6 +156,8 @@ TEST(LectorSocios, CadaSocioEntranteTieneSuDesenlace) {
   EXPECT_EQ(r.mensaje->tipo, TipoMensaje::Aviso);
   EXPECT_EQ(r.mensaje->texto, "Traspaso finalizado, pero 7 filas del paquete no se han importado: quedan anotadas, "
                               "con su motivo, en el informe de incidencias.");
+  // Six taken, 0005 already there, seven left out: the fourteen sent.
+  EXPECT_EQ(r.cuentas, (std::vector<CuentaFilas>{{"Socios", 6, 1, 7, 0}}));
 
   const std::map<QString, QStringList> esperado = {
       {"0004", {filaSocio("0004", "El ESTADO DE BAJA del socio ha variado: Alta -> Baja")}},
@@ -306,7 +309,7 @@ TEST(LectorSocios, UnValorQueLaColumnaNoAdmiteSeDejaFueraConSuFila) {
       {"nombre corto con 3000 blancos", "UPDATE Socio SET Nombre = 'X' || printf('%3000s', '') WHERE Codigo = '0003'",
        "0003", "Nombre", "LOCAL", "0003", "El campo Nombre ocupa 3.001 caracteres, más de los 255 que puede ocupar"},
       {"codigo con blancos alrededor", "UPDATE Socio SET Codigo = ' 0030 ' WHERE Codigo = '0030'", " 0030 ", "Nombre",
-       {}, " 0030 "},
+       {}, " 0030 ", kCodigoNoAdmitido},
       {"fecha de alta que no es una fecha", "UPDATE Socio SET FAlta = 'ayer' WHERE Codigo = '0030'", "0030", "FAlta",
        "1900-01-01", "0030"},
       {"coordenada con letras", "UPDATE Socio SET CoordenadaX = 'abc' WHERE Codigo = '0030'", "0030", "CoordenadaX",
@@ -316,9 +319,9 @@ TEST(LectorSocios, UnValorQueLaColumnaNoAdmiteSeDejaFueraConSuFila) {
       {"licencia demasiado larga", "UPDATE Socio SET Licencia = printf('%0256d', 1) WHERE Codigo = '0030'", "0030",
        "Licencia", " ", "0030", "El campo Licencia ocupa 256 caracteres, más de los 255 que puede ocupar"},
       {"codigo que no son cifras", "UPDATE Socio SET Codigo = '12.5' WHERE Codigo = '0030'", "12.5", "Nombre", {},
-       "12.5"},
+       "12.5", kCodigoNoAdmitido},
       {"codigo de cinco cifras", "UPDATE Socio SET Codigo = '00030' WHERE Codigo = '0030'", "00030", "Nombre", {},
-       "00030"},
+       "00030", kCodigoNoAdmitido},
   };
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.nombre);
@@ -356,7 +359,7 @@ TEST(LectorSocios, LasComprobacionesVanAntesQueLaCopiaDeLaClave) {
   const std::map<QString, QStringList> esperado = {
       {"00040", {filaSocio("00040", "FE: El Nº DE LICENCIA COINCIDE con la del socio : 00012 / 0034 ( , A)")}},
       {"00041", {filaSocio("00041", "CL: EL SOCIO NO TIENE Nº DE LICENCIA ( , A)")}},
-      {"00042", {filaSocio("00042", kErrorDelSocio)}},
+      {"00042", {filaSocio("00042", kErrorDelSocio + ". " + kCodigoNoAdmitido + ".")}},
       {"00044", {filaSocio("00044", "CL: El Nº DE DNI COINCIDE con la del socio : 00007 / 0001 ( , A)")}},
   };
   EXPECT_EQ(f.incidencias(), esperado);
@@ -380,9 +383,11 @@ TEST(LectorSocios, UnFalloRechazaSoloAlSocioYLaImportacionSigue) {
     if (p.socio == "0040") throw ErrorBD("comprobación fallida");
   });
   ASSERT_TRUE(r.hecho) << r.mensaje->texto.toStdString();
-  const std::map<QString, QStringList> esperado = {{"0003", {filaSocio("0003", kErrorDelSocio)}},
-                                                   {"0040", {filaSocio("0040", kErrorDelSocio)}},
-                                                   {"0041", {filaSocio("0041", kErrorDelSocio)}}};
+  // Each with why: the database's words, or the failed check's.
+  const QString rechazado = kErrorDelSocio + ". Error en la base de datos: rechazado.";
+  const std::map<QString, QStringList> esperado = {{"0003", {filaSocio("0003", rechazado)}},
+                                                   {"0040", {filaSocio("0040", kErrorDelSocio + ". comprobación fallida.")}},
+                                                   {"0041", {filaSocio("0041", rechazado)}}};
   EXPECT_EQ(f.incidencias(), esperado);
   comprobarSocio(f, "0003", {"LOCAL", 0, "7003", "33333333P", 0, 0});
   comprobarSocio(f, "0040", {});
@@ -391,6 +396,57 @@ TEST(LectorSocios, UnFalloRechazaSoloAlSocioYLaImportacionSigue) {
   // The re-marking is one change: neither holder was re-marked.
   EXPECT_EQ(f.socio("00012", "0035").value("Licencia").toString(), "4712");
   EXPECT_EQ(f.socio("00012", "0036").value("Licencia").toString(), "4712");
+}
+
+// One row of every kind, worked out by hand: taken (0003 overwritten, 0030
+// added), already there (0005, withdrawn on both sides), left out with its
+// rows saying why (0002 and 0031 by the checks, 0032's withdrawal flag
+// unreadable, a code the table cannot take, 0036's store refused, 0037's
+// checks failed), and another club's row passed over by rule. Taken,
+// already there and left out are the club's nine rows.
+TEST(LectorSocios, CadaFilaDelClubTomadaYaEstabaODejadaFuera) {
+  FederacionSocios f;
+  sql(f.base.db, "CREATE TRIGGER rechazo BEFORE INSERT ON Socio WHEN NEW.Codigo = '0036' "
+                 "BEGIN SELECT RAISE(ABORT, 'rechazado'); END");
+  f.paquete("('00007', '0003', 'PAQUETE', 0, '7003', '33333333P', 0, 0), "
+            "('00007', '0030', 'PAQUETE', 0, '8030', '30', 0, 0), "
+            "('00007', '0005', 'PAQUETE', 1, '7005', '55555555K', 0, 0), "
+            "('00007', '0002', 'PAQUETE', 0, '4711', '', 0, 0), "
+            "('00007', '0031', 'PAQUETE', 0, '0', '31', 0, 0), "
+            "('00007', '0032', 'PAQUETE', 0, '8032', '32', 0, 0), "
+            "('00007', '0033', 'PAQUETE', 0, '8033', '33', 0, 0), "
+            "('00007', '0036', 'PAQUETE', 0, '8036', '936', 0, 0), "
+            "('00007', '0037', 'PAQUETE', 0, '8037', '37', 0, 0)",
+            [](const QSqlDatabase& db) {
+              ejecutar(db, "UPDATE Socio SET Baja = 'quizá' WHERE Codigo = '0032'");
+              ejecutar(db, "UPDATE Socio SET Codigo = '0X33' WHERE Codigo = '0033'");
+              ejecutar(db, "INSERT INTO Socio (Club, Codigo, Nombre, Baja, Licencia, DNI) "
+                           "VALUES ('00012', '0038', 'OTRO', 0, '8038', '38')");
+            });
+  const ResultadoImportacion r = f.importarSocios({}, [](const Propietario& p) {
+    if (p.socio == "0037") throw ErrorBD("comprobación fallida");
+  });
+  ASSERT_TRUE(r.hecho) << r.mensaje->texto.toStdString();
+  EXPECT_EQ(r.cuentas, (std::vector<CuentaFilas>{{"Socios", 2, 1, 6, 1}}));
+  ASSERT_EQ(r.cuentas.size(), 1u);
+  EXPECT_EQ(r.cuentas[0].delClub(), 9);
+  EXPECT_EQ(r.mensaje->texto, "Traspaso finalizado, pero 6 filas del paquete no se han importado: quedan anotadas, "
+                              "con su motivo, en el informe de incidencias.");
+  const std::map<QString, QStringList> esperado = {
+      {"0002",
+       {filaSocio("0002", "CL: El ESTADO DE BAJA del socio ha variado: Baja -> Alta"),
+        filaSocio("0002", "FE: El Nº DE LICENCIA COINCIDE con la del socio : 00012 / 0034 (B, A)")}},
+      {"0031", {filaSocio("0031", "CL: EL SOCIO NO TIENE Nº DE LICENCIA ( , A)")}},
+      {"0032", {filaSocio("0032", kErrorDelSocio + ". El campo Baja no trae un sí o un no.")}},
+      {"0X33", {filaSocio("0X33", kErrorDelSocio + ". " + kCodigoNoAdmitido + ".")}},
+      {"0036", {filaSocio("0036", kErrorDelSocio + ". Error en la base de datos: rechazado.")}},
+      {"0037", {filaSocio("0037", kErrorDelSocio + ". comprobación fallida.")}},
+  };
+  EXPECT_EQ(f.incidencias(), esperado);
+  comprobarSocio(f, "0003", {"PAQUETE", 0, "7003", "33333333P", 0, 0});
+  comprobarSocio(f, "0030", {"PAQUETE", 0, "8030", "30", 0, 0});
+  for (const char* fuera : {"0031", "0032", "0X33", "0036", "0037"}) comprobarSocio(f, fuera, {});
+  EXPECT_TRUE(f.socio("00012", "0038").isEmpty());
 }
 
 TEST(LectorSocios, UnaLicenciaConComillaEsUnDatoYElDniSeComprueba) {

@@ -109,6 +109,8 @@ struct CasoLista {
   QStringList marcados;
   QStringList incidencias;
   QString final = kFinalizado;  // the run's last message
+  // What became of the list's rows in the first run, and in the second.
+  CuentaFilas cuenta, otraVez;
 };
 
 // The end of a run that left rows of the package out.
@@ -132,16 +134,23 @@ TEST(MarcarPalomasFederativas, MarcaLasQueElClubTieneYAnotaLasQueNo) {
        {"ESP0000001-2024", "ESP0000001-2025", "ESP0000002-2025"},
        {"2026-06-01|00101|0001|ESP0000009|2025|" + kPalomaNoExiste,
         "2026-06-01|00101|0001|ESP9'0001|2025|" + kPalomaNoExiste},
-       fuera(2)},
+       fuera(2),
+       // Of the four sent, the two the club holds flagged, then already there.
+       {"Palomas federativas", 2, 0, 2, 0},
+       {"Palomas federativas", 0, 2, 2, 0}},
       {"rechazada", conOtras,
        "CREATE TRIGGER rechazo BEFORE UPDATE ON Paloma WHEN NEW.NAnilla = 'ESP0000001' AND NEW.\"Año\" = 2024 "
        "BEGIN SELECT RAISE(ABORT, 'rechazada'); END",
        {"ESP0000001-2025", "ESP0000002-2025"},
-       {"2026-06-01|00202|0002|ESP0000001|2024|Error TRASPASANDO LA INFORMACIÓN DE LA PALOMA",
+       {"2026-06-01|00202|0002|ESP0000001|2024|Error TRASPASANDO LA INFORMACIÓN DE LA PALOMA. Error en la base de "
+        "datos: rechazada.",
         "2026-06-01|00101|0001|ESP0000009|2025|" + kPalomaNoExiste,
         "2026-06-01|00101|0001|ESP9'0001|2025|" + kPalomaNoExiste},
-       fuera(3)},
-      {"vacia", [](const QSqlDatabase& db) { ejecutar(db, "DELETE FROM Paloma"); }, nullptr, {"ESP0000002-2025"}, {}},
+       fuera(3),
+       {"Palomas federativas", 1, 0, 3, 0},
+       {"Palomas federativas", 0, 1, 3, 0}},
+      {"vacia", [](const QSqlDatabase& db) { ejecutar(db, "DELETE FROM Paloma"); }, nullptr, {"ESP0000002-2025"}, {},
+       kFinalizado, {"Palomas federativas"}, {"Palomas federativas"}},
   };
   for (const CasoLista& caso : casos) {
     SCOPED_TRACE(caso.nombre);
@@ -160,6 +169,7 @@ TEST(MarcarPalomasFederativas, MarcaLasQueElClubTieneYAnotaLasQueNo) {
       EXPECT_EQ(c.incidencias(), caso.incidencias);
       EXPECT_EQ(c.palomas(), 3);  // none added
       EXPECT_EQ(c.conLicencia(), licencias);
+      EXPECT_EQ(r.cuentas, std::vector<CuentaFilas>{vez == 1 ? caso.cuenta : caso.otraVez});
     }
   }
 }
@@ -168,14 +178,19 @@ TEST(MarcarLicenciasNacionales, SoloLosSociosDeLaListaQuedanConLicencia) {
   const QString noExiste = "2026-06-01|00101|0099| |0|NO EXISTE EL SOCIO";
   const std::vector<CasoLista> casos = {
       // Every other member of every club loses the flag.
-      {"lista", {}, nullptr, {"00101/0003", "00101/0005"}, {noExiste}, kFueraUna},
-      {"vacia", [](const QSqlDatabase& db) { ejecutar(db, "DELETE FROM Socio"); }, nullptr, {}, {}},
+      {"lista", {}, nullptr, {"00101/0003", "00101/0005"}, {noExiste}, kFueraUna,
+       {"Licencias nacionales", 2, 0, 1, 0}, {"Licencias nacionales", 2, 0, 1, 0}},
+      {"vacia", [](const QSqlDatabase& db) { ejecutar(db, "DELETE FROM Socio"); }, nullptr, {}, {}, kFinalizado,
+       {"Licencias nacionales"}, {"Licencias nacionales"}},
       {"rechazado", {},
        "CREATE TRIGGER rechazo BEFORE UPDATE ON Socio WHEN NEW.Codigo = '0005' AND NEW.LicenciaNacional <> 0 "
        "BEGIN SELECT RAISE(ABORT, 'rechazado'); END",
        {"00101/0003"},
-       {"2026-06-01|00101|0005| |0|Error TRASPASANDO LA INFORMACIÓN DEL SOCIO", noExiste},
-       fuera(2)},
+       {"2026-06-01|00101|0005| |0|Error TRASPASANDO LA INFORMACIÓN DEL SOCIO. Error en la base de datos: rechazado.",
+        noExiste},
+       fuera(2),
+       {"Licencias nacionales", 1, 0, 2, 0},
+       {"Licencias nacionales", 1, 0, 2, 0}},
   };
   for (const CasoLista& caso : casos) {
     SCOPED_TRACE(caso.nombre);
@@ -190,6 +205,7 @@ TEST(MarcarLicenciasNacionales, SoloLosSociosDeLaListaQuedanConLicencia) {
       EXPECT_EQ(c.conLicencia(), caso.marcados);
       EXPECT_EQ(c.incidencias(), caso.incidencias);
       EXPECT_EQ(c.socios(), 13);  // none added
+      EXPECT_EQ(r.cuentas, std::vector<CuentaFilas>{vez == 1 ? caso.cuenta : caso.otraVez});
     }
   }
 }

@@ -160,6 +160,19 @@ class TestVentanaImportar : public QObject, public PruebaVentana {
     tabularHasta(boton(v, 0));
     QTest::keyClick(boton(v, 0), Qt::Key_Return);
   }
+  // A club's road by keys: both dates, Space on the boxes `pulsadas`, then
+  // "&Traspasar".
+  void traspasarEnUnClub(ImporSPCZip* v, const QList<int>& pulsadas) {
+    teclearFecha(caja(v, "MaskEdBox1"), "16/05/2026");
+    QTest::keyClick(caja(v, "MaskEdBox1"), Qt::Key_Return);
+    teclearFecha(caja(v, "MaskEdBox2"), "16/05/2026");
+    for (int i : pulsadas) {
+      tabularHasta(casilla(v, i));
+      QTest::keyClick(casilla(v, i), Qt::Key_Space);
+    }
+    tabularHasta(boton(v, 0));
+    QTest::keyClick(boton(v, 0), Qt::Key_Return);
+  }
   // Answers the next folder chooser with `carpeta` typed in its name box
   // and Enter; empty: Esc.
   void responderCarpeta(const QString& carpeta) {
@@ -822,28 +835,42 @@ class TestVentanaImportar : public QObject, public PruebaVentana {
     instalacion("00101");
     paqueteDeLaFederacion(false);
     auto v = abrir();
-    teclearFecha(caja(v.get(), "MaskEdBox1"), "16/05/2026");
-    QTest::keyClick(caja(v.get(), "MaskEdBox1"), Qt::Key_Return);
-    teclearFecha(caja(v.get(), "MaskEdBox2"), "16/05/2026");
-    // "Palomas BD Federativa" in place of the races.
-    for (int i : {4, 6}) {
-      tabularHasta(casilla(v.get(), i));
-      QTest::keyClick(casilla(v.get(), i), Qt::Key_Space);
-    }
     respuestas = {true};
     QString titulo;
     alAbrirse<informes::Imformprn>(this, [&](informes::Imformprn& p) {
       titulo = hijo<QLabel>(&p, "Label2(4)")->text();
       p.close();
     });
-    tabularHasta(boton(v.get(), 0));
-    QTest::keyClick(boton(v.get(), 0), Qt::Key_Return);
+    // "Palomas BD Federativa" in place of the races.
+    traspasarEnUnClub(v.get(), {4, 6});
     QCOMPARE(textos(), QStringList({importacion::kAvisoLargo,
                                     "Traspaso finalizado, pero 1 fila del paquete no se ha importado: queda "
                                     "anotada, con su motivo, en el informe de incidencias.",
                                     "¿Desea ver el informe de incidencias del Club 00101?"}));
     QCOMPARE(mensajes[1].tipo, TipoMensaje::Aviso);
     QTRY_COMPARE(titulo, QStringLiteral("Errores en la importación: 00101, C.C. ALTAMAR"));
+  }
+
+  // A championship of the federation's catalogue the club's database
+  // refuses is a row left out: the club is warned with the count, not told
+  // "Traspaso finalizado.", and offered the report, where the row says why.
+  void unCampeonatoRechazadoEnUnClubEsUnAviso() {
+    ejecutar(base->db, "CREATE TRIGGER rechazoCampeonato BEFORE INSERT ON Campeonato WHEN NEW.Codigo = '49' "
+                       "BEGIN SELECT RAISE(ABORT, 'rechazado'); END");
+    instalacion("00101");
+    paqueteDeLaFederacion(false);
+    auto v = abrir();
+    QVERIFY(casilla(v.get(), 4)->isChecked());
+    respuestas = {false};
+    traspasarEnUnClub(v.get(), {});
+    QCOMPARE(textos(), QStringList({importacion::kAvisoLargo,
+                                    "Traspaso finalizado, pero 1 fila del paquete no se ha importado: queda "
+                                    "anotada, con su motivo, en el informe de incidencias.",
+                                    "¿Desea ver el informe de incidencias del Club 00101?"}));
+    QCOMPARE(mensajes[1].tipo, TipoMensaje::Aviso);
+    QCOMPARE(valor(base->db, "SELECT Socio || '|' || Descripcion FROM errortraspaso WHERE Descripcion LIKE 'Error%'")
+                 .toString(),
+             QStringLiteral("49|Error TRASPASANDO LA INFORMACIÓN DEL CAMPEONATO. Error en la base de datos: rechazado."));
   }
 
   void ejecucionesEnUnClub_data() {
@@ -875,16 +902,8 @@ class TestVentanaImportar : public QObject, public PruebaVentana {
     instalacion("00101");
     paqueteDeLaFederacion(licencias);
     auto v = abrir();
-    teclearFecha(caja(v.get(), "MaskEdBox1"), "16/05/2026");
-    QTest::keyClick(caja(v.get(), "MaskEdBox1"), Qt::Key_Return);
-    teclearFecha(caja(v.get(), "MaskEdBox2"), "16/05/2026");
     QVERIFY(casilla(v.get(), 4)->isChecked());
-    for (int i : pulsadas) {
-      tabularHasta(casilla(v.get(), i));
-      QTest::keyClick(casilla(v.get(), i), Qt::Key_Space);
-    }
-    tabularHasta(boton(v.get(), 0));
-    QTest::keyClick(boton(v.get(), 0), Qt::Key_Return);
+    traspasarEnUnClub(v.get(), pulsadas);
     QCOMPARE(textos(), esperados);
     if (!catalogo && !palomas) QCOMPARE(mensajes[0].titulo, QStringLiteral("Aviso"));
     const auto codigos = [this](const char* sql) {
