@@ -10,6 +10,7 @@
 #include "app/datos/Registro.h"
 
 #include <QDate>
+#include <QSet>
 #include <QStringList>
 
 namespace vindaro {
@@ -20,6 +21,10 @@ using registros::Concurso;
 using registros::tablaConcursos;
 
 const QString kAtencion = QStringLiteral("Atención");
+
+// Clubs without a zone named in the zone filter's warning, the rest only
+// counted.
+constexpr qsizetype kClubesNombrados = 20;
 
 // An entry's closing time as stored, with the row that holds it.
 struct CierreEntrada {
@@ -113,13 +118,13 @@ std::optional<Mensaje> actualizarHorasCierreTipos(const QSqlDatabase& db, bool h
 
 // ---- Zone filter ---------------------------------------------------------------
 
-std::vector<Mensaje> filtrarZonas(const QSqlDatabase& db, const QString& fechaTexto) {
+Mensaje filtrarZonas(const QSqlDatabase& db, const QString& fechaTexto) {
   const QString fecha = fechaTecleada(fechaTexto);
   if (fecha.isEmpty())
-    return {{TipoMensaje::Informacion, kTituloMensajes,
-             QStringLiteral("El proceso se ha cancelado por una de estas razones: \r\n"
-                            "     * Se ha añadido un valor incorrecto.\r\n"
-                            "     * El usuario ha cancelado el proceso.")}};
+    return {TipoMensaje::Informacion, kTituloMensajes,
+            QStringLiteral("El proceso se ha cancelado por una de estas razones: \r\n"
+                           "     * Se ha añadido un valor incorrecto.\r\n"
+                           "     * El usuario ha cancelado el proceso.")};
   // Each municipal row with its pigeon's club and zone; a row whose pigeon,
   // owner or club is missing has no club here and stays.
   struct FilaZona {
@@ -140,13 +145,17 @@ std::vector<Mensaje> filtrarZonas(const QSqlDatabase& db, const QString& fechaTe
       {columnaTal("NConcurso", &Z::NConcurso), columnaTal("Paloma", &Z::Paloma), columnaTal("Año", &Z::Anio),
        columna("TCampeonato", &Z::TCampeonato), columna("Club", &Z::Club), columna("Nombre", &Z::Nombre),
        columna("Zona", &Z::Zona)});
+  // The clubs without a zone, and their pigeons (ring and year), left as
+  // they were.
   QStringList sinZona;
+  QSet<QString> sinCambiar;
   Transaccion t(db);
   for (const FilaZona& f : filasZona) {
     const QString codigo = registros::campeonatoDeZona(f.Zona);
     if (codigo.isEmpty()) {
-      const QString club = QStringLiteral("    %1  %2").arg(f.Club, f.Nombre.trimmed());
+      const QString club = QStringLiteral("%1  %2").arg(f.Club, f.Nombre.trimmed());
       if (!sinZona.contains(club)) sinZona << club;
+      sinCambiar.insert(f.Paloma.toString() + u'-' + f.Anio.toString());
       continue;
     }
     if (f.TCampeonato == codigo) continue;
@@ -156,13 +165,14 @@ std::vector<Mensaje> filtrarZonas(const QSqlDatabase& db, const QString& fechaTe
   }
   ActualizarNumeroPalomasConcursos(db, fecha);
   t.confirmar();
-  std::vector<Mensaje> r{{TipoMensaje::Informacion, kTituloAviso, QStringLiteral("Traspaso realizado.")}};
-  if (!sinZona.isEmpty())
-    r.push_back({TipoMensaje::Aviso, kTituloAviso,
-                 QStringLiteral("Estos clubes no tienen zona NORTE, CENTRO o SUR; sus palomas siguen en todos los "
-                                "campeonatos municipales:\n") +
-                     sinZona.join('\n')});
-  return r;
+  if (sinZona.isEmpty()) return {TipoMensaje::Informacion, kTituloAviso, QStringLiteral("Traspaso realizado.")};
+  // Done in part: one warning, no success said, what was left counted and
+  // its clubs named.
+  return {TipoMensaje::Aviso, kTituloAviso,
+          QStringLiteral("Traspaso realizado en parte.\nPalomas que siguen en todos los campeonatos municipales porque "
+                         "su club no tiene zona NORTE, CENTRO o SUR: %1.\n")
+                  .arg(sinCambiar.size()) +
+              listaEnMensaje(QStringLiteral("Clubes sin zona: %1").arg(sinZona.size()), sinZona, kClubesNombrados)};
 }
 
 // ---- Clearing of points ----------------------------------------------------------

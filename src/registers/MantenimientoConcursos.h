@@ -39,9 +39,11 @@ inline const QString kPreguntaFechaZonas = QStringLiteral("Introduzca la fecha d
 // keeps of its rows in the municipal championships "03", "04" and "05"
 // only the one of its club's zone (NORTE "03", CENTRO "04", SUR "05").
 // Rows whose pigeon, owner or club is not on file stay; so do the rows of
-// a club whose zone is none of the three, and that club is named. A date
-// that is not one (or a cancelled answer, empty) changes nothing.
-std::vector<Mensaje> filtrarZonas(const QSqlDatabase& db, const QString& fechaTecleada);
+// a club whose zone is none of the three. One message: the information
+// when every pigeon was filtered; else a warning counting the pigeons left
+// in every municipal championship and naming their clubs. A date that is
+// not one (or a cancelled answer, empty) changes nothing.
+Mensaje filtrarZonas(const QSqlDatabase& db, const QString& fechaTecleada);
 
 // ---- Clearing of points ----------------------------------------------------------
 

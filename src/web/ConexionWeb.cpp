@@ -97,7 +97,7 @@ void ConexionWeb::tomarLlaves(const QSqlDatabase& db, const QStringList& claves)
   conLlaves_ = db;
   llaves_ << nombres;
   const int segundos = segundosLlave(datos_);
-  const QDeadlineTimer plazo{std::chrono::seconds(segundos)};
+  const QDeadlineTimer plazo(std::chrono::seconds(segundos), Qt::PreciseTimer);
   // First all in one statement without waiting, in order: the first held
   // by another session ends it, those before it taken.
   QStringList tomas;
@@ -109,9 +109,12 @@ void ConexionWeb::tomarLlaves(const QSqlDatabase& db, const QStringList& claves)
   if (valor(db, QStringLiteral("SELECT ") + tomas.join(QStringLiteral(" AND ")), valores).toInt() == 1) return;
   // Then one by one in the same order, those not taken yet waited for
   // within what is left of the wait: no statement waits past it, so none
-  // reaches the read time-out.
+  // reaches the read time-out. What is left goes to the millisecond (the
+  // server takes a fraction of a second): whole seconds rounded down would
+  // cut each wait short by up to one, and a key freed within the wait be
+  // refused as not freed in all of it.
   for (const QString& n : nombres) {
-    const qint64 quedan = std::max<qint64>(0, plazo.remainingTime() / 1000);
+    const double quedan = double(std::max<qint64>(0, plazo.remainingTime())) / 1000.0;
     const QVariant tomada =
         valor(db, QStringLiteral("SELECT IF(IS_USED_LOCK(?) = CONNECTION_ID(), 1, GET_LOCK(?, ?))"), {n, n, quedan});
     if (tomada.toInt() != 1)

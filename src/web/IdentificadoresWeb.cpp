@@ -7,9 +7,23 @@
 
 namespace vindaro::web {
 
+namespace {
+// A step on the main database: its failure thrown as that database's.
+template <class F>
+auto enPrincipal(F&& paso) -> decltype(paso()) {
+  try {
+    return paso();
+  } catch (const ErrorBasePrincipal&) {
+    throw;
+  } catch (const ErrorBD& e) {
+    throw ErrorBasePrincipal(e);
+  }
+}
+}  // namespace
+
 std::int64_t idWebClub(const QSqlDatabase& principal, ConexionWeb& web, const QString& codigoClub) {
-  const auto& clubes = registros::tablaClubes(principal);
-  const auto club = clubes.leer(principal, {codigoClub});
+  const auto& clubes = enPrincipal([&]() -> const auto& { return registros::tablaClubes(principal); });
+  const auto club = enPrincipal([&] { return clubes.leer(principal, {codigoClub}); });
   if (club && club->idPasarelaClub != 0) return club->idPasarelaClub;
   const auto hallados = web.lectura([&](const QSqlDatabase& db) {
     return tablaDireccionesWeb().leerDonde(db, QStringLiteral("codigoclub = ?"), {codigoClub});
@@ -19,14 +33,14 @@ std::int64_t idWebClub(const QSqlDatabase& principal, ConexionWeb& web, const QS
   if (club) {
     registros::Club c = *club;
     c.idPasarelaClub = id;
-    clubes.actualizar(principal, c, {QStringLiteral("idPasarelaClub")});
+    enPrincipal([&] { clubes.actualizar(principal, c, {QStringLiteral("idPasarelaClub")}); });
   }
   return id;
 }
 
 std::int64_t idWebSocio(const QSqlDatabase& principal, ConexionWeb& web, const ClaveSocio& socio,
                         std::int64_t idClubWeb) {
-  const auto local = tablaSocios(principal).leer(principal, socio.valores());
+  const auto local = enPrincipal([&] { return tablaSocios(principal).leer(principal, socio.valores()); });
   if (local && local->idPasarelaSocio != 0) return local->idPasarelaSocio;
   const auto hallados = web.lectura([&](const QSqlDatabase& db) {
     return tablaSociosWeb().leerDonde(db, QStringLiteral("Codigo = ? AND idDireccion = ?"), {socio.Codigo, QVariant::fromValue<qlonglong>(idClubWeb)});

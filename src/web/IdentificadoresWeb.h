@@ -19,13 +19,22 @@
 
 namespace vindaro::web {
 
+// A failure of the main database met by a look-up below (reading a cached
+// identifier, storing a club's): the program's own database, not the web,
+// for a caller that tells the two apart. Any caller may catch it as the
+// ErrorBD it is.
+class ErrorBasePrincipal : public ErrorBD {
+ public:
+  explicit ErrorBasePrincipal(const ErrorBD& e) : ErrorBD(e) {}
+};
+
 // The club's web identifier (vuv_contdirecciones.idDireccion); 0 when it is
-// on the web nowhere. Throws ErrorBD when the web (or the main database)
-// fails.
+// on the web nowhere. Throws ErrorBD when the web fails, ErrorBasePrincipal
+// when the main database does.
 std::int64_t idWebClub(const QSqlDatabase& principal, ConexionWeb& web, const QString& codigoClub);
 
 // The member's web identifier (vuv_contsocios.idSocio) within the club of
-// web identifier `idClubWeb`; 0 when not on the web. Throws ErrorBD.
+// web identifier `idClubWeb`; 0 when not on the web. Throws as idWebClub.
 std::int64_t idWebSocio(const QSqlDatabase& principal, ConexionWeb& web, const ClaveSocio& socio,
                         std::int64_t idClubWeb);
 

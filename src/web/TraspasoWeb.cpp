@@ -13,6 +13,10 @@ namespace {
 const QString kNingunaPalomaSubida = QStringLiteral("no se ha subido ninguna paloma.");
 // The run stopped by a failure that is not a lost server.
 const QString kErrorActualizarPalomas = QStringLiteral("Error al actualizar las palomas en la WEB.");
+const QString kNingunaSubida = QStringLiteral("No se ha subido ninguna paloma.");
+// The main database failed before anything went up: no failure of the web.
+const QString kErrorBaseVindaro =
+    QStringLiteral("Error en la base de datos VINDARO: no se ha subido ninguna paloma a la WEB.");
 // Some pigeons left out, the web would not take them as they are.
 const QString kNoTodasActualizadas = QStringLiteral("No se han actualizado en la WEB todas las palomas traspasadas.");
 const QString kPalomasNoAdmitidas =
@@ -38,12 +42,21 @@ ResultadoTraspasoWeb subirTraspasoWeb(ConexionWeb& web, const QSqlDatabase& loca
   } catch (const ErrorBD& e) {
     return critico(kErrorConectarWeb, e);
   }
+  // A failure of the look-ups below stops the run before anything goes
+  // up, told by what failed: the server lost, the web otherwise (its
+  // tables), or the main database, which is no failure of the web.
   try {
     // The connection worked: a destination the web lacks is said as such.
     idClub = idWebClub(local, web, destino.Club);
     if (idClub == 0) return critico(clubNoEnWeb(destino.Club, kNingunaPalomaSubida));
     idSocio = idWebSocio(local, web, destino, idClub);
     if (idSocio == 0) return critico(socioNoEnWeb(destino.Codigo, destino.Club, kNingunaPalomaSubida));
+  } catch (const ErrorBasePrincipal& e) {
+    return critico(kErrorBaseVindaro, e);
+  } catch (const ErrorBD& e) {
+    return critico(e.unidadPerdida() ? kErrorConectarWeb : kErrorActualizarPalomas + u'\n' + kNingunaSubida, e);
+  }
+  try {
     for (const Anilla& a : movidas.movidas) {
       if (a.anio < kPrimerAnioTraspasoWeb) continue;
       const Fila p = fila(local, QStringLiteral("SELECT Color, Sexo, Baja FROM Paloma WHERE NAnilla = ? AND Año = ?"),
@@ -67,7 +80,7 @@ ResultadoTraspasoWeb subirTraspasoWeb(ConexionWeb& web, const QSqlDatabase& loca
       subidas.push_back(s);
     }
   } catch (const ErrorBD& e) {
-    return critico(kErrorConectarWeb, e);
+    return critico(kErrorBaseVindaro, e);
   }
   const ResultadoSubida r = subirPalomasWeb(web, local, firma, subidas, [&](std::size_t, const SubidaPalomaWeb& s) {
     if (progreso) progreso(numeroAnillaWeb(s) + QLatin1Char('-') + QString::number(s.anio));

@@ -30,11 +30,13 @@ struct ResultadoTraspasoWeb {
 // record now stands (colour, sex, withdrawal), owner only, state 0, as
 // adults, under the destination's club and member web ids; a pigeon new to
 // the web gets its link. A destination club or member the web does not
-// know stops it before anything goes up. A pigeon the web will not take as
-// it is is named with why and the others go up (a warning with the
-// counts); a lost server, or another failure, stops the run at its pigeon,
-// told with how many went up. `progreso` gets "ring-year" after each
-// pigeon.
+// know stops it before anything goes up; so does a look-up that fails,
+// told by what failed: the server lost ("Error al conectar con la WEB."),
+// the web otherwise, or the main database (no failure of the web). A
+// pigeon the web will not take as it is is named with why and the others
+// go up (a warning with the counts); a lost server, or another failure,
+// stops the run at its pigeon, told with how many went up. `progreso` gets
+// "ring-year" after each pigeon.
 ResultadoTraspasoWeb subirTraspasoWeb(ConexionWeb& web, const QSqlDatabase& local, const FirmaWeb& firma,
                                       const traspaso::PalomasMovidas& movidas,
                                       const std::function<void(const QString&)>& progreso = {});

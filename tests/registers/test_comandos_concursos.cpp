@@ -1,5 +1,6 @@
 // The race maintenance commands of the menu, answered as a user would.
 #include "app/datos/Datos.h"
+#include "app/datos/Registro.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/PruebaVentana.h"
 #include "fixtures/PruebasVentanas.h"
@@ -70,6 +71,46 @@ class TestComandosConcursos : public QObject, public PruebaVentana {
     QCOMPARE(preguntasTexto, QStringList{kPreguntaFechaZonas});
     QCOMPARE(textos(), QStringList{});
     QCOMPARE(valor(base->db, "SELECT COUNT(*) FROM PaloSeri").toInt(), antes);
+  }
+
+  // The zone change answered with the race date ends in one box (it used
+  // to say "Traspaso realizado." and then warn in a second one): the
+  // information when every pigeon was filtered; a warning counting the
+  // pigeons of a club without a zone, left in every municipal
+  // championship, and naming the club.
+  void zonasEnUnaSolaCaja_data() {
+    QTest::addColumn<QString>("zona");  // of the club of the two pigeons
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("con zona") << "CENTRO" << int(TipoMensaje::Informacion) << "Traspaso realizado.";
+    QTest::newRow("sin zona") << " " << int(TipoMensaje::Aviso)
+                              << "Traspaso realizado en parte.\nPalomas que siguen en todos los campeonatos municipales "
+                                 "porque su club no tiene zona NORTE, CENTRO o SUR: 2.\nClubes sin zona: 1\n"
+                                 "- 00404  C.C. DE LA PRUEBA";
+  }
+  void zonasEnUnaSolaCaja() {
+    QFETCH(QString, zona);
+    QFETCH(int, tipo);
+    QFETCH(QString, texto);
+    GuardarRegistro(base->db, "Club", {{"Codigo", "00404"}, {"Nombre", "C.C. DE LA PRUEBA"}, {"Zona", zona}},
+                    {"Codigo"});
+    GuardarRegistro(base->db, "Socio", {{"Club", "00404"}, {"Codigo", "0001"}}, {"Club", "Codigo"});
+    for (const char* anilla : {"ESP9900001", "ESP9900002"}) {
+      GuardarRegistro(base->db, "Paloma", {{"NAnilla", anilla}, {"Año", 2024}, {"Club", "00404"}, {"Socio", "0001"}},
+                      {"NAnilla", "Año"});
+      for (const char* c : {"03", "04", "05"})
+        GuardarRegistro(base->db, "PaloSeri",
+                        {{"Fecha", fixtures::kFechaDia}, {"NConcurso", c}, {"Paloma", anilla}, {"Año", 2024},
+                         {"TCampeonato", c}},
+                        {"Fecha", "NConcurso", "Paloma", "Año"});
+    }
+    respuestasTexto.push_back(QDate::fromString(fixtures::kFechaDia, Qt::ISODate).toString("dd/MM/yyyy"));
+    QWidget padre;
+    registros::cambiarPalomasPorZonas(sesion, &padre);
+    QCOMPARE(preguntasTexto, QStringList{kPreguntaFechaZonas});
+    QCOMPARE(mensajes.size(), size_t(1));
+    QCOMPARE(int(mensajes[0].tipo), tipo);
+    QCOMPARE(mensajes[0].texto, texto);
   }
 };
 

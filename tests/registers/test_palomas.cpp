@@ -297,12 +297,19 @@ TEST_F(ComandosConcursoTest, CopiaDeTiposRechazadaDejaLasHorasDeCierreComoEstaba
   EXPECT_EQ(cuenta("SELECT COUNT(*) FROM PaloSeri WHERE TCampeonato = '99'"), 1);
 }
 
+// The zone filter ends in one message: the information when every pigeon
+// of the day was filtered; a warning when the pigeons of clubs without a
+// zone stayed in every municipal championship, counting those pigeons (each
+// once, whatever its races) and naming their clubs (it used to say
+// "Traspaso realizado." and then warn in a second box).
 TEST_F(ComandosConcursoTest, FiltroDeZonasDejaSoloElCampeonatoMunicipalDelClub) {
-  const QString dia = "2026-06-01";
+  const QString dia = "2026-06-01", otroDia = "2026-06-02";
   GuardarRegistro(b.db, "Club", {{"Codigo", "00303"}, {"Nombre", "C.C. CENTRO"}, {"Zona", "CENTRO"}}, {"Codigo"});
   GuardarRegistro(b.db, "Club", {{"Codigo", "00404"}, {"Nombre", "C.C. SIN ZONA"}, {"Zona", " "}}, {"Codigo"});
-  const std::pair<QString, QString> palomas[] = {
-      {"ESP9900001", kClubNorte}, {"ESP9900002", "00303"}, {"ESP9900003", kClubSur}, {"ESP9900004", "00404"}};
+  GuardarRegistro(b.db, "Club", {{"Codigo", "00505"}, {"Nombre", "C.C. OESTE"}, {"Zona", "OESTE"}}, {"Codigo"});
+  const std::pair<QString, QString> palomas[] = {{"ESP9900001", kClubNorte}, {"ESP9900002", "00303"},
+                                                 {"ESP9900003", kClubSur},   {"ESP9900004", "00404"},
+                                                 {"ESP9900005", "00404"},    {"ESP9900006", "00505"}};
   for (const auto& [anilla, club] : palomas) {
     GuardarRegistro(b.db, "Socio", {{"Club", club}, {"Codigo", "0001"}, {"Licencia", "1"}}, {"Club", "Codigo"});
     GuardarRegistro(b.db, "Paloma", {{"NAnilla", anilla}, {"Año", 2024}, {"Club", club}, {"Socio", "0001"}},
@@ -310,29 +317,39 @@ TEST_F(ComandosConcursoTest, FiltroDeZonasDejaSoloElCampeonatoMunicipalDelClub) 
     for (const char* c : {"01", "02", "03", "04", "05"}) enCarrera(dia, c, anilla, c);
   }
   enCarrera(dia, "03", "ESP9999999", "04");  // a pigeon not on file
+  // Another day: only pigeons of clubs with a zone.
+  for (const char* anilla : {"ESP9900001", "ESP9900002"})
+    for (const char* c : {"03", "04", "05"}) enCarrera(otroDia, c, anilla, c);
 
-  const std::vector<Mensaje> informe = filtrarZonas(b.db, "  01/06/2026 ");
-  ASSERT_EQ(informe.size(), 2u);
-  EXPECT_EQ(informe[0].texto, "Traspaso realizado.");
-  EXPECT_TRUE(informe[1].texto.contains("00404  C.C. SIN ZONA"));
-  auto campeonatos = [&](const QString& anilla) {
+  const Mensaje informe = filtrarZonas(b.db, "  01/06/2026 ");
+  EXPECT_EQ(informe.tipo, TipoMensaje::Aviso);
+  EXPECT_EQ(informe.texto,
+            "Traspaso realizado en parte.\nPalomas que siguen en todos los campeonatos municipales porque su club no "
+            "tiene zona NORTE, CENTRO o SUR: 3.\nClubes sin zona: 2\n- 00404  C.C. SIN ZONA\n- 00505  C.C. OESTE");
+  auto campeonatos = [&](const QString& anilla, const QString& fecha = "2026-06-01") {
     QStringList r;
     for (const Fila& f : filas(b.db, "SELECT TCampeonato FROM PaloSeri WHERE Fecha = ? AND Paloma = ? ORDER BY 1",
-                               {dia, anilla}))
+                               {fecha, anilla}))
       r << f.value("TCampeonato").toString();
     return r.join(',');
   };
   EXPECT_EQ(campeonatos("ESP9900001"), "01,02,03");
   EXPECT_EQ(campeonatos("ESP9900002"), "01,02,04");
   EXPECT_EQ(campeonatos("ESP9900003"), "01,02,05");
-  EXPECT_EQ(campeonatos("ESP9900004"), "01,02,03,04,05");
+  for (const char* anilla : {"ESP9900004", "ESP9900005", "ESP9900006"})
+    EXPECT_EQ(campeonatos(anilla), "01,02,03,04,05") << anilla;
   EXPECT_EQ(campeonatos("ESP9999999"), "04");
+
+  const Mensaje todas = filtrarZonas(b.db, "02/06/2026");
+  EXPECT_EQ(todas.tipo, TipoMensaje::Informacion);
+  EXPECT_EQ(todas.texto, "Traspaso realizado.");
+  EXPECT_EQ(campeonatos("ESP9900001", otroDia), "03");
+  EXPECT_EQ(campeonatos("ESP9900002", otroDia), "04");
 
   // A text that is no date changes nothing.
   for (const QString& mal : {QString(), QStringLiteral("32/01/2026"), QStringLiteral("ayer")}) {
-    const auto r = filtrarZonas(b.db, mal);
-    ASSERT_EQ(r.size(), 1u);
-    EXPECT_TRUE(r[0].texto.startsWith("El proceso se ha cancelado por una de estas razones: "));
+    const Mensaje r = filtrarZonas(b.db, mal);
+    EXPECT_TRUE(r.texto.startsWith("El proceso se ha cancelado por una de estas razones: "));
   }
 }
 

@@ -1051,6 +1051,95 @@ TEST(LlavesWeb, RetenidaPorOtraConexion) {
   }
 }
 
+// Two keys of one unit, each held by another installation's unit, freed
+// one after the other: one as soon as the unit waits, the other later in
+// the wait or never (each of the two first in turn: which the unit waits
+// for first is the keys' own order). Each key's wait has what is left of
+// the two seconds to the millisecond (it was cut to whole seconds rounded
+// down, losing up to a second: a key freed within the wait was refused,
+// and a refusal came after little more than one second though told as
+// two): freed within the wait, both are had; kept past it, the unit is
+// refused in its own words once the two seconds are spent, not before.
+// Either way within the read time-out: the unit is not done again, its
+// connection is neither lost nor left without an answer.
+TEST(LlavesWeb, DosRetenidasSueltasUnaTrasOtra) {
+  using namespace std::chrono;
+  pruebas::BaseWeb base;
+  if (!base.disponible) GTEST_SKIP() << pruebas::kSinServidor;
+  const DatosServidor datos = conEsperaDeLlave(base.datos);
+  const milliseconds espera(ConexionWeb::segundosLlave(datos) * 1000);
+  ASSERT_EQ(espera, 2s);
+  // When the later key is freed: past a second of the wait, well before its end.
+  const milliseconds tarde = espera * 5 / 8;
+  const struct {
+    const char* nombre;
+    int antes;        // the key freed as soon as the unit waits
+    bool otraATiempo;  // the other freed late in the wait, or kept
+  } casos[] = {{"la primera antes, la segunda tarde", 0, true},
+               {"la segunda antes, la primera tarde", 1, true},
+               {"la primera antes, la segunda retenida", 0, false},
+               {"la segunda antes, la primera retenida", 1, false}};
+  int n = 0;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    QStringList claves;
+    for (int i = 0; i < 2; ++i) claves << QStringLiteral("paloma\nESP%1\n2014").arg(++n, 7, 10, QLatin1Char('0'));
+    UnidadConLlaves otras[2] = {{base.datos, {claves[0]}}, {base.datos, {claves[1]}}};
+    ConexionWeb web(datos, pruebas::reintentosBreves());
+    const long long nuestra = idConexion(web.db());
+    std::atomic<bool> acabada{false};
+    QString fallaVigia;
+    const auto inicio = steady_clock::now();
+    std::thread soltador([&, servidor = base.datos] {
+      try {
+        Conexion vigia(abrirMysql(servidor));
+        // Until our unit waits for a key (or has ended without waiting).
+        while (!acabada && valor(vigia.db(),
+                                 "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ? AND "
+                                 "STATE = 'User lock'",
+                                 {nuestra})
+                                   .toInt() == 0)
+          std::this_thread::sleep_for(5ms);
+      } catch (const ErrorBD& e) {
+        fallaVigia = e.texto();
+      }
+      otras[c.antes].soltar();
+      if (!c.otraATiempo) return;
+      std::this_thread::sleep_until(inicio + tarde);
+      otras[1 - c.antes].soltar();
+    });
+    int vueltas = 0;
+    std::optional<ErrorBD> error;
+    try {
+      web.unidad([&](const QSqlDatabase& db) {
+        ++vueltas;
+        web.tomarLlaves(db, claves);
+      });
+    } catch (const ErrorBD& e) {
+      error = e;
+    }
+    const auto tardo = steady_clock::now() - inicio;
+    acabada = true;
+    soltador.join();
+    ASSERT_EQ(fallaVigia, QString());
+    if (c.otraATiempo) {
+      EXPECT_FALSE(error) << "tras " << duration_cast<milliseconds>(tardo).count() << " ms: " << error->texto().toStdString();
+    } else {
+      ASSERT_TRUE(error) << "two uploads held one key";
+      EXPECT_EQ(error->texto(), kLlaveOcupada);
+      EXPECT_FALSE(error->unidadPerdida());
+      EXPECT_FALSE(esSinRespuesta(*error)) << error->texto().toStdString();
+      // Refused once the whole wait was spent (a busy machine only makes it later).
+      EXPECT_GE(tardo, espera - 50ms) << duration_cast<milliseconds>(tardo).count() << " ms";
+    }
+    EXPECT_EQ(vueltas, 1);
+    EXPECT_EQ(web.intentos(), 1);
+    EXPECT_FALSE(web.servidorPerdido());
+    EXPECT_TRUE(web.abierta());
+    for (auto& o : otras) EXPECT_EQ(o.soltar(), QString());
+  }
+}
+
 // The keys are the web database's own: an upload to another database of
 // the same server takes a key an upload to this one holds, without
 // waiting for it; one to this database does wait (and is refused).

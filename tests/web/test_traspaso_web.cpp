@@ -161,6 +161,63 @@ TEST_F(TraspasoWeb, DetenidoDiceLoSubidoYDondeSeDetuvo) {
   }
 }
 
+// A look-up that fails before any pigeon goes up is headed by what failed
+// (all three used to be "Error al conectar con la WEB."): the server lost
+// as a connection; the web's own table missing as a failed update of the
+// web; the main database (the club's web link refused when stored, the
+// moved pigeons unreadable) as no failure of the web at all. Why below
+// each; nothing goes up, nothing of the local breakage is linked.
+TEST_F(TraspasoWeb, ParadaAntesDeSubirSeDiceSegunLoQueFallo) {
+  const QString enLaWeb = "Error al actualizar las palomas en la WEB.\nNo se ha subido ninguna paloma.\n\n";
+  const QString enVindaro = "Error en la base de datos VINDARO: no se ha subido ninguna paloma a la WEB.\n\n";
+  enum class Fallo { Servidor, TablaWeb, EnlaceClub, PalomasLocales };
+  struct Caso {
+    const char* nombre;
+    Fallo fallo;
+    QString inicio;  // the message up to its cause
+    QString causa;   // a part of the cause
+  };
+  const Caso casos[] = {
+      {"servidor perdido", Fallo::Servidor, "Error al conectar con la WEB.\n\n",
+       "No se ha podido conectar con el servidor por el socket "},
+      {"tabla de socios de la WEB", Fallo::TablaWeb, enLaWeb, "vuv_contsocios"},
+      {"enlace del club rechazado en VINDARO", Fallo::EnlaceClub, enVindaro, "enlace rechazado"},
+      {"palomas de VINDARO ilegibles", Fallo::PalomasLocales, enVindaro, "no such table: Paloma"},
+  };
+  escribir(admin, "INSERT INTO vuv_contsocios (idSocio, Codigo, idDireccion) VALUES (41, '0012', 17)");
+  const traspaso::PalomasMovidas m = mover();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    web = nuevaConexion();
+    escribir(base->db, "UPDATE Club SET idPasarelaClub = ?", {c.fallo == Fallo::EnlaceClub ? QVariant() : QVariant(17)});
+    switch (c.fallo) {
+      case Fallo::Servidor:
+        web->db();
+        parar();
+        break;
+      case Fallo::TablaWeb: escribir(admin, "RENAME TABLE vuv_contsocios TO vuv_contsocios_fuera"); break;
+      case Fallo::EnlaceClub:
+        escribir(base->db, "CREATE TRIGGER sinEnlace BEFORE UPDATE OF idPasarelaClub ON Club "
+                           "BEGIN SELECT RAISE(ABORT, 'enlace rechazado'); END");
+        break;
+      case Fallo::PalomasLocales: escribir(base->db, "ALTER TABLE Paloma RENAME TO PalomaFuera"); break;
+    }
+    const web::ResultadoTraspasoWeb r = web::subirTraspasoWeb(*web, base->db, {"38000"}, m);
+    switch (c.fallo) {
+      case Fallo::Servidor: restaurar(); break;
+      case Fallo::TablaWeb: escribir(admin, "RENAME TABLE vuv_contsocios_fuera TO vuv_contsocios"); break;
+      case Fallo::EnlaceClub: escribir(base->db, "DROP TRIGGER sinEnlace"); break;
+      case Fallo::PalomasLocales: escribir(base->db, "ALTER TABLE PalomaFuera RENAME TO Paloma"); break;
+    }
+    EXPECT_FALSE(r.hecho);
+    EXPECT_EQ(r.mensaje.tipo, TipoMensaje::Critico);
+    EXPECT_TRUE(r.mensaje.texto.startsWith(c.inicio)) << r.mensaje.texto.toStdString();
+    EXPECT_TRUE(r.mensaje.texto.mid(c.inicio.size()).contains(c.causa)) << r.mensaje.texto.toStdString();
+    EXPECT_EQ(valor(admin, "SELECT COUNT(*) FROM vuv_contpalomas").toInt(), 0);
+    EXPECT_TRUE(valor(base->db, "SELECT idPasarelaPaloma FROM Paloma WHERE NAnilla = 'ESP0001234'").isNull());
+  }
+}
+
 // A pigeon the web will not take as it is (a colour longer than the web's
 // column) is named with why, in Spanish and in the server's words, and the
 // pigeons after it go up (it used to stop the move, told as no

@@ -22,11 +22,11 @@ void cambiarPalomasPorZonas(Sesion& sesion, QWidget* padre) {
   const auto tecleada = Mensajes::pedirTexto(kPreguntaFechaZonas, QString(), padre);
   if (!tecleada) return;
   const QString fecha = *tecleada;
-  std::vector<Mensaje> informe;
+  Mensaje informe;
   if (!ui::ejecutar(padre, {QStringLiteral("Cambiando las palomas de los concursos por zonas...")},
                     [&](ui::Avance&) { informe = filtrarZonas(sesion.gBaseDatos, fecha); }))
     return;
-  Mensajes::lista(informe, padre);
+  Mensajes::mostrar(informe, padre);
 }
 
 void limpiarPuntosConcursos(Sesion& sesion, QWidget* padre) {
