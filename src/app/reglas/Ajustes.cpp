@@ -144,13 +144,21 @@ GuardadoAjustes::GuardadoAjustes(const QString& ruta) : ruta_(ruta) {
   // A file reached through a link is written where the link leads: its
   // folder is the one the turn and the copy are in.
   QString sinCarpeta;
-  destino_ = destinoReal(ruta, &sinCarpeta);
+  int numero = 0;
+  destino_ = destinoReal(ruta, &sinCarpeta, &numero);
   carpeta_ = QFileInfo(destino_).absolutePath();
   // A link that climbs out of a folder that is not there leads nowhere the
   // system would go; making that folder would make it lead somewhere else.
+  // Nor does one that climbs out of a folder this account may not enter,
+  // or out of a file.
   if (!sinCarpeta.isEmpty()) {
-    error_ = QStringLiteral("su enlace lleva a %1, y la carpeta %2 no existe")
-                 .arg(QDir::toNativeSeparators(destino_), QDir::toNativeSeparators(sinCarpeta));
+    if (numero == ENOENT)
+      error_ = QStringLiteral("su enlace lleva a %1, y la carpeta %2 no existe")
+                   .arg(QDir::toNativeSeparators(destino_), QDir::toNativeSeparators(sinCarpeta));
+    else
+      error_ = QStringLiteral("su enlace lleva a %1, y el sistema no puede pasar por %2: %3")
+                   .arg(QDir::toNativeSeparators(destino_), QDir::toNativeSeparators(sinCarpeta),
+                        causaDelSistema(numero));
     return;
   }
   if (!QDir().mkpath(carpeta_)) {
