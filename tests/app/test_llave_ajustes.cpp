@@ -377,6 +377,7 @@ TEST(LlaveAjustes, SinHacerNiLeerDiceElPorque) {
     QFileDevice::Permissions carpeta;  // the folder's permissions, empty: as made
     const char* dicho;  // after the key's path
     bool carpetaNueva = false;  // the settings in a folder still to make inside it
+    long limite = -1;           // the system's file size limit, -1: none
   } casos[] = {
       {"carpeta sin permiso de escritura", Ninguno, false, QFileDevice::ReadOwner | QFileDevice::ExeOwner,
        "No se ha podido crear la llave de las contraseñas <k>: permiso denegado (Permission denied)."},
@@ -393,6 +394,16 @@ TEST(LlaveAjustes, SinHacerNiLeerDiceElPorque) {
        "No se ha podido crear la llave de las contraseñas <k>: no se ha podido crear su carpeta <c>: permiso "
        "denegado (Permission denied).",
        true},
+      // Stopped by the file size limit: before its first byte, and at its
+      // last (a write cut short, then refused), never told as a full disk.
+      {"límite de tamaño antes del primer byte", Ninguno, false, {},
+       "No se ha podido crear la llave de las contraseñas <k>: supera el tamaño máximo de fichero que el sistema "
+       "permite a esta cuenta (File too large).",
+       false, 0},
+      {"límite de tamaño en el último byte", Ninguno, false, {},
+       "No se ha podido crear la llave de las contraseñas <k>: supera el tamaño máximo de fichero que el sistema "
+       "permite a esta cuenta (File too large).",
+       false, 31},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
@@ -425,6 +436,8 @@ TEST(LlaveAjustes, SinHacerNiLeerDiceElPorque) {
       if (c.carpeta && !QFile::setPermissions(carpeta, c.carpeta)) return "sin permisos";
       fixtures::ConPermisosDeUsuario comoUsuario;
       if (!comoUsuario.hecho()) return "sin permisos";
+      std::optional<fixtures::LimiteFicheros> limitado;
+      if (c.limite >= 0) limitado.emplace(rlim_t(c.limite));
       try {
         sellarClaveAjustes(QStringLiteral("Peña-7731"), ajustes);
         return "sellada";
