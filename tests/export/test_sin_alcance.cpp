@@ -20,10 +20,12 @@ using namespace vindaro;
 TEST(FicherosSinAlcance, CadaLugarDiceLaCausa) {
   fixtures::BaseTemporal b;
   QTemporaryDir dir;
-  ASSERT_TRUE(QDir(dir.path()).mkpath("cerrada") && QDir(dir.path()).mkpath("destino"));
+  ASSERT_TRUE(QDir(dir.path()).mkpath("cerrada/destino") && QDir(dir.path()).mkpath("destino"));
   const QString cerrada = dir.filePath("cerrada");
   const QString sinLectura = dir.filePath("sin_lectura.txt");
-  for (const QString& ruta : {cerrada + "/reloj.txt", cerrada + "/paquete.zip", cerrada + "/ca.pem", sinLectura}) {
+  const QString paquete = dir.filePath("paquete.zip");
+  for (const QString& ruta :
+       {cerrada + "/reloj.txt", cerrada + "/paquete.zip", cerrada + "/ca.pem", sinLectura, paquete}) {
     QFile f(ruta);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("0001;ESP0100001;2025\n");
@@ -54,6 +56,10 @@ TEST(FicherosSinAlcance, CadaLugarDiceLaCausa) {
       {"paquete al descomprimirlo",
        [&] { return exportacion::DescomprimirFichero(cerrada + "/paquete.zip", dir.filePath("destino")).error; },
        "No se puede acceder al archivo «" + cerrada + "/paquete.zip»" + sinEntrar +
+           " No se pudo recuperar la copia de seguridad."},
+      {"carpeta en la que se descomprime el paquete",
+       [&] { return exportacion::DescomprimirFichero(paquete, cerrada + "/destino").error; },
+       "No se puede acceder a la carpeta «" + cerrada + "/destino»" + sinEntrar +
            " No se pudo recuperar la copia de seguridad."},
       {"certificado de la autoridad de la WEB",
        [&] {
