@@ -31,6 +31,7 @@
 #include <QtTest>
 #include <deque>
 #include <functional>
+#include <sqlite3.h>
 
 using namespace vindaro;
 using namespace vindaro::pruebas;
@@ -44,6 +45,26 @@ bool baseAbierta() {
     if (c.isOpen() && c.databaseName().endsWith(QLatin1String("Vindaro.mdb"))) return true;
   }
   return false;
+}
+
+// Another connection that begins a read when the planner's refresh is
+// prepared, after an emptying's commit, and holds it.
+struct LecturaTrasVaciado {
+  QSqlDatabase otra;
+  bool empezada = false;
+};
+
+int empezarLecturaTrasVaciado(void* datos, int accion, const char*, const char*, const char*, const char*) {
+  auto* l = static_cast<LecturaTrasVaciado*>(datos);
+  if (accion == SQLITE_ANALYZE && !l->empezada) {
+    try {
+      ejecutar(l->otra, "BEGIN");
+      valor(l->otra, "SELECT COUNT(*) FROM Socio");
+      l->empezada = true;
+    } catch (const ErrorBD&) {  // never through the engine's own code
+    }
+  }
+  return SQLITE_OK;
 }
 
 QByteArray huella(const QString& ruta) {
@@ -426,7 +447,8 @@ class TestAccesoMenu : public QObject, public pruebas::GuionMensajes {
   // The programmer's maintenance commands from the menu. "&Vaciar BD dejar
   // datos minimos" ends with one message: its success only when every
   // table was emptied, otherwise a warning naming the table that kept rows
-  // and no success after it.
+  // and no success after it. Another program that begins reading after
+  // the emptying's commit does not make it a failure.
   void vaciarDesdeElMenu() {
     struct Caso {
       const char* que;
@@ -434,6 +456,7 @@ class TestAccesoMenu : public QObject, public pruebas::GuionMensajes {
       TipoMensaje tipo;
       QString texto;
       int sociosDespues;
+      bool lecturaAjena = false;  // another connection begins reading after the commit
     };
     const Caso casos[] = {
         {"all emptied", false, TipoMensaje::Informacion, "Vaciado Realizado con éxito.", 0},
@@ -441,6 +464,7 @@ class TestAccesoMenu : public QObject, public pruebas::GuionMensajes {
          "El vaciado no se ha completado: las demás tablas se han vaciado, pero estas han conservado registros:\n"
          "Socio: se han conservado 1 registros porque otros datos dependen de ellos.",
          1},
+        {"a reader after the commit", false, TipoMensaje::Informacion, "Vaciado Realizado con éxito.", 0, true},
     };
     for (const Caso& c : casos) {
       mensajes.clear();
@@ -454,8 +478,21 @@ class TestAccesoMenu : public QObject, public pruebas::GuionMensajes {
         ejecutar(db, "CREATE TRIGGER protegido BEFORE DELETE ON Socio BEGIN SELECT RAISE(ABORT, 'en uso'); END");
       sesion.gModoUsuario = 0;
       MenuInic menu(sesion, comandosMenu());
+      Conexion lector;
+      LecturaTrasVaciado lectura;
+      if (c.lecturaAjena) {
+        ejecutar(db, "PRAGMA busy_timeout = 0");  // refused at once rather than after the wait
+        lector = Conexion(abrirSqlite(db.databaseName()));
+        lectura.otra = lector.db();
+        sqlite3_set_authorizer(manejadorSqlite(db), empezarLecturaTrasVaciado, &lectura);
+      }
       QVERIFY(menu.accion("mnuVaciar")->isEnabled());
       menu.accion("mnuVaciar")->trigger();
+      if (c.lecturaAjena) {
+        sqlite3_set_authorizer(manejadorSqlite(db), nullptr, nullptr);
+        QVERIFY(lectura.empezada);
+        ejecutar(lector, "ROLLBACK");
+      }
       QVERIFY2(mensajes.size() == 1, c.que);
       QCOMPARE(mensajes[0].tipo, c.tipo);
       QCOMPARE(mensajes[0].titulo, QStringLiteral("VINDARO"));
