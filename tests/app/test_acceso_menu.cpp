@@ -16,6 +16,7 @@
 #include "fixtures/PruebaVentana.h"
 #include "fixtures/GuionPrograma.h"
 #include "fixtures/Fixtures.h"
+#include "fixtures/LecturaAjena.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,7 +32,7 @@
 #include <QtTest>
 #include <deque>
 #include <functional>
-#include <sqlite3.h>
+#include <optional>
 
 using namespace vindaro;
 using namespace vindaro::pruebas;
@@ -45,26 +46,6 @@ bool baseAbierta() {
     if (c.isOpen() && c.databaseName().endsWith(QLatin1String("Vindaro.mdb"))) return true;
   }
   return false;
-}
-
-// Another connection that begins a read when the planner's refresh is
-// prepared, after an emptying's commit, and holds it.
-struct LecturaTrasVaciado {
-  QSqlDatabase otra;
-  bool empezada = false;
-};
-
-int empezarLecturaTrasVaciado(void* datos, int accion, const char*, const char*, const char*, const char*) {
-  auto* l = static_cast<LecturaTrasVaciado*>(datos);
-  if (accion == SQLITE_ANALYZE && !l->empezada) {
-    try {
-      ejecutar(l->otra, "BEGIN");
-      valor(l->otra, "SELECT COUNT(*) FROM Socio");
-      l->empezada = true;
-    } catch (const ErrorBD&) {  // never through the engine's own code
-    }
-  }
-  return SQLITE_OK;
 }
 
 QByteArray huella(const QString& ruta) {
@@ -478,20 +459,13 @@ class TestAccesoMenu : public QObject, public pruebas::GuionMensajes {
         ejecutar(db, "CREATE TRIGGER protegido BEFORE DELETE ON Socio BEGIN SELECT RAISE(ABORT, 'en uso'); END");
       sesion.gModoUsuario = 0;
       MenuInic menu(sesion, comandosMenu());
-      Conexion lector;
-      LecturaTrasVaciado lectura;
-      if (c.lecturaAjena) {
-        ejecutar(db, "PRAGMA busy_timeout = 0");  // refused at once rather than after the wait
-        lector = Conexion(abrirSqlite(db.databaseName()));
-        lectura.otra = lector.db();
-        sqlite3_set_authorizer(manejadorSqlite(db), empezarLecturaTrasVaciado, &lectura);
-      }
+      std::optional<fixtures::LecturaAlAnalizar> lectura;
+      if (c.lecturaAjena) lectura.emplace(db);
       QVERIFY(menu.accion("mnuVaciar")->isEnabled());
       menu.accion("mnuVaciar")->trigger();
-      if (c.lecturaAjena) {
-        sqlite3_set_authorizer(manejadorSqlite(db), nullptr, nullptr);
-        QVERIFY(lectura.empezada);
-        ejecutar(lector, "ROLLBACK");
+      if (lectura) {
+        QVERIFY(lectura->empezada());
+        lectura.reset();
       }
       QVERIFY2(mensajes.size() == 1, c.que);
       QCOMPARE(mensajes[0].tipo, c.tipo);

@@ -2,10 +2,10 @@
 #include "app/reglas/Mantenimiento.h"
 
 #include "fixtures/Fixtures.h"
+#include "fixtures/LecturaAjena.h"
 
 #include <gtest/gtest.h>
 #include <optional>
-#include <sqlite3.h>
 
 using namespace vindaro;
 
@@ -66,48 +66,21 @@ TEST_F(MantenimientoTest, LasEstadisticasSeMidenDeNuevo) {
   }
 }
 
-namespace {
-
-// An authorizer that, when the planner's refresh is being prepared (after
-// the emptying's commit), has another connection begin a read and hold it.
-struct LecturaAlAnalizar {
-  QSqlDatabase otra;
-  bool empezada = false;
-};
-
-int leerAlAnalizar(void* datos, int accion, const char*, const char*, const char*, const char*) {
-  auto* l = static_cast<LecturaAlAnalizar*>(datos);
-  if (accion == SQLITE_ANALYZE && !l->empezada) {
-    try {
-      ejecutar(l->otra, "BEGIN");
-      valor(l->otra, "SELECT COUNT(*) FROM Socio");
-      l->empezada = true;
-    } catch (const ErrorBD&) {  // never through the engine's own code
-    }
-  }
-  return SQLITE_OK;
-}
-
-}  // namespace
-
 // Another program begins reading between the emptying's commit and the
 // planner's refresh: the refresh cannot write, but the tables are empty
 // and the command is told done, not the lock.
 TEST_F(MantenimientoTest, UnaLecturaAjenaTrasElVaciadoNoLoDaPorFallido) {
-  ejecutar(b.db, "PRAGMA busy_timeout = 0");  // the refresh refused at once
   for (auto* orden : {&BorrarRegistros, &VaciarBaseDatos}) {
-    Conexion otra(abrirSqlite(b.ruta()));
-    LecturaAlAnalizar lectura{otra.db()};
-    sqlite3_set_authorizer(manejadorSqlite(b.db), leerAlAnalizar, &lectura);
     std::optional<Mensaje> dicho;
-    try {
-      dicho = mensajeVaciado(orden(b.db));
-    } catch (const ErrorBD& e) {
-      ADD_FAILURE() << e.texto().toStdString();
+    {
+      const fixtures::LecturaAlAnalizar lectura(b.db);
+      try {
+        dicho = mensajeVaciado(orden(b.db));
+      } catch (const ErrorBD& e) {
+        ADD_FAILURE() << e.texto().toStdString();
+      }
+      EXPECT_TRUE(lectura.empezada());
     }
-    sqlite3_set_authorizer(manejadorSqlite(b.db), nullptr, nullptr);
-    EXPECT_TRUE(lectura.empezada);
-    ejecutar(otra, "ROLLBACK");
     if (dicho) {
       EXPECT_EQ(dicho->tipo, TipoMensaje::Informacion);
       EXPECT_EQ(dicho->texto, "Vaciado Realizado con éxito.");
