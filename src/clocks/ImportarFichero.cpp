@@ -2,6 +2,7 @@
 #include "app/comun/Constantes.h"
 
 #include "app/datos/Datos.h"
+#include "app/datos/Ficheros.h"
 #include "app/comun/Formato.h"
 #include "app/comun/Hoy.h"
 #include "app/datos/Registro.h"
@@ -14,6 +15,7 @@
 #include <QSet>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -773,6 +775,14 @@ ResultadoImportacion importarFicheroTerminal(const QSqlDatabase& principal, cons
   ResultadoImportacion r;
   if (codigoTerminal.trimmed().isEmpty()) {
     r.mensaje = error(QStringLiteral("\r\nNo hay ningún Terminal activo.\r\nSeleccione un Terminal e inténtelo de nuevo."));
+    return r;
+  }
+  // A file behind a folder this account may not enter may well be there.
+  if (const int alcance = rutaFichero.trimmed().isEmpty() ? ENOENT : llegarA(rutaFichero);
+      alcance != 0 && alcance != ENOENT) {
+    r.mensaje = error(textoInalcanzable(QStringLiteral("el fichero %1").arg(QDir::toNativeSeparators(rutaFichero)),
+                                        alcance),
+                      QString());
     return r;
   }
   if (rutaFichero.trimmed().isEmpty() || !QFileInfo(rutaFichero).isFile()) {

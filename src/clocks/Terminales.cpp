@@ -2,6 +2,7 @@
 #include "app/comun/Windows1252.h"
 
 #include "app/datos/Datos.h"
+#include "app/datos/Ficheros.h"
 #include "app/comun/Formato.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 
 #include <QStringConverter>
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 
 namespace vindaro {
@@ -162,6 +164,11 @@ std::optional<QString> abrirFicheroLectura(QFile& fichero) {
   const QString nombre = QDir::toNativeSeparators(fichero.fileName());
   if (const auto exceso = excesoTamano(QStringLiteral("El fichero ") + nombre, QFileInfo(fichero).size()))
     return exceso;
+  // The system's cause in Spanish: one that cannot be reached, or read.
+  if (const int alcance = llegarA(fichero.fileName()); alcance != 0 && alcance != ENOENT)
+    return textoInalcanzable(QStringLiteral("el fichero ") + nombre, alcance);
+  if (int causa = 0; !leerFichero(fichero.fileName(), causa, 0))
+    return QStringLiteral("No se ha podido leer el fichero %1: %2.").arg(nombre, causaIlegible(causa));
   if (!fichero.open(QIODevice::ReadOnly))
     return QStringLiteral("No se ha podido leer el fichero %1: %2").arg(nombre, fichero.errorString());
   return std::nullopt;

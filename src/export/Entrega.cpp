@@ -301,6 +301,11 @@ InformeExportacion::InformeExportacion(const QString& carpetaTrabajo) {
       throw ErrorBD(alcance == ENOENT
                         ? QStringLiteral("No existe el fichero %1.").arg(QDir::toNativeSeparators(ruta))
                         : textoInalcanzable(QStringLiteral("el fichero %1").arg(QDir::toNativeSeparators(ruta)), alcance));
+    // One this account may not read, told with its cause: the engine's
+    // words would say only that it cannot open it.
+    if (int causa = 0; !leerFichero(ruta, causa, 0))
+      throw ErrorBD(QStringLiteral("No se puede leer el fichero %1: %2.")
+                        .arg(QDir::toNativeSeparators(ruta), causaIlegible(causa)));
     db_ = abrirSqlite(ruta, true);
     for (const Listado& l : kListados) {
       const QString sql = QString::fromUtf8(l.sql);

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <zip.h>
 
 namespace vindaro::exportacion {
@@ -304,6 +305,11 @@ ResultadoZip ComprimirFichero(const QString& fichero, const QString& archivo) {
 
 ResultadoZip DescomprimirFichero(const QString& archivo, const QString& carpetaDestino, qint64 limite) {
   using namespace zipaux;
+  // One behind a folder this account may not enter may well be there.
+  for (const auto& [ruta, que] : {std::pair{archivo, QStringLiteral("el archivo «%1»")},
+                                  std::pair{carpetaDestino, QStringLiteral("la carpeta «%1»")}})
+    if (const int alcance = llegarA(ruta); alcance != 0 && alcance != ENOENT)
+      return fallo(textoInalcanzable(que.arg(QDir::toNativeSeparators(ruta)), alcance), kFalloExtraccion);
   if (!QFileInfo(archivo).isFile())
     return fallo(QStringLiteral("No existe el archivo «%1».").arg(QDir::toNativeSeparators(archivo)), kFalloExtraccion);
   if (!QFileInfo(carpetaDestino).isDir())

@@ -16,6 +16,7 @@
 #include "fixtures/PruebaVentana.h"
 #include "fixtures/GuionPrograma.h"
 #include "fixtures/Fixtures.h"
+#include "fixtures/LecturaAjena.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,6 +32,7 @@
 #include <QtTest>
 #include <deque>
 #include <functional>
+#include <optional>
 
 using namespace vindaro;
 using namespace vindaro::pruebas;
@@ -426,7 +428,8 @@ class TestAccesoMenu : public QObject, public pruebas::GuionMensajes {
   // The programmer's maintenance commands from the menu. "&Vaciar BD dejar
   // datos minimos" ends with one message: its success only when every
   // table was emptied, otherwise a warning naming the table that kept rows
-  // and no success after it.
+  // and no success after it. Another program that begins reading after
+  // the emptying's commit does not make it a failure.
   void vaciarDesdeElMenu() {
     struct Caso {
       const char* que;
@@ -434,6 +437,7 @@ class TestAccesoMenu : public QObject, public pruebas::GuionMensajes {
       TipoMensaje tipo;
       QString texto;
       int sociosDespues;
+      bool lecturaAjena = false;  // another connection begins reading after the commit
     };
     const Caso casos[] = {
         {"all emptied", false, TipoMensaje::Informacion, "Vaciado Realizado con éxito.", 0},
@@ -441,6 +445,7 @@ class TestAccesoMenu : public QObject, public pruebas::GuionMensajes {
          "El vaciado no se ha completado: las demás tablas se han vaciado, pero estas han conservado registros:\n"
          "Socio: se han conservado 1 registros porque otros datos dependen de ellos.",
          1},
+        {"a reader after the commit", false, TipoMensaje::Informacion, "Vaciado Realizado con éxito.", 0, true},
     };
     for (const Caso& c : casos) {
       mensajes.clear();
@@ -454,8 +459,14 @@ class TestAccesoMenu : public QObject, public pruebas::GuionMensajes {
         ejecutar(db, "CREATE TRIGGER protegido BEFORE DELETE ON Socio BEGIN SELECT RAISE(ABORT, 'en uso'); END");
       sesion.gModoUsuario = 0;
       MenuInic menu(sesion, comandosMenu());
+      std::optional<fixtures::LecturaAlAnalizar> lectura;
+      if (c.lecturaAjena) lectura.emplace(db);
       QVERIFY(menu.accion("mnuVaciar")->isEnabled());
       menu.accion("mnuVaciar")->trigger();
+      if (lectura) {
+        QVERIFY(lectura->empezada());
+        lectura.reset();
+      }
       QVERIFY2(mensajes.size() == 1, c.que);
       QCOMPARE(mensajes[0].tipo, c.tipo);
       QCOMPARE(mensajes[0].titulo, QStringLiteral("VINDARO"));

@@ -369,47 +369,82 @@ TEST(FicheroEntero, EnlaceEscribeSuDestino) {
   }
 }
 
-// A link whose target climbs with ".." out of a folder that is not there
-// leads nowhere: the system refuses to open it, and so does every writer
-// (the whole-file writer and the settings' save): the file the target
-// would reach if ".." were taken as spelt stays byte for byte, no folder
-// is made, the link stays, and the message says why.
-TEST(FicheroEntero, EnlacePorUnaCarpetaQueFaltaSeRechaza) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("real")));
-  const QString real = dir.filePath(QStringLiteral("real/Pembrilo.ini"));
-  const QString ruta = dir.filePath(QStringLiteral("Pembrilo.ini"));
-  const QString destino = dir.path() + QStringLiteral("/falta/../real/Pembrilo.ini");
-  ASSERT_EQ(::symlink("falta/../real/Pembrilo.ini", QFile::encodeName(ruta).constData()), 0);
-  const QByteArray antes = "[Web]\nServidor=viejo.es\n";
+// A link whose target climbs with ".." out of a step the system cannot
+// pass (a folder that is not there, one this account may not enter, a
+// file) leads nowhere: the system refuses to open it, and so does every
+// writer (the whole-file writer and the settings' save): the file the
+// target would reach if ".." were taken as spelt stays byte for byte, no
+// folder is made, the link stays, and the message says why.
+TEST(FicheroEntero, EnlacePorUnPasoImposibleSeRechaza) {
   const struct {
-    const char* escritor;
-    std::function<QString()> escribir;  // what it tells, empty: done
-    QString dicho;
-  } casos[] = {
-      {"fichero entero", [&] { return escribirFicheroEntero(ruta, "nuevo"); },
-       "No se ha podido escribir el fichero " + ruta + ": no existe (No such file or directory)."},
-      {"ajustes",
-       [&] {
-         return guardarAjustes(ruta, CambiosAjustes().fijar(QStringLiteral("Web/Servidor"), QStringLiteral("nuevo.es")))
-             .mensaje(QStringLiteral("de la WEB"));
-       },
-       "No se ha podido guardar la configuración de la WEB en " + ruta + ": su enlace lleva a " + destino +
-           ", y la carpeta " + dir.filePath(QStringLiteral("falta")) + " no existe."},
+    const char* paso;    // what the link climbs out of
+    const char* nombre;  // its name beside the link
+    const char* sistema; // what the system's open says
+    const char* ajustes; // what the settings' save says after the link's target
+  } pasos[] = {
+      {"carpeta que falta", "falta", "no existe (No such file or directory)",
+       ", y la carpeta @/falta no existe."},
+      {"carpeta cerrada", "cerrada", "permiso denegado (Permission denied)",
+       ", y el sistema no puede pasar por @/cerrada: permiso denegado (Permission denied)."},
+      {"fichero", "fichero", "una parte de la ruta no es una carpeta (Not a directory)",
+       ", y el sistema no puede pasar por @/fichero: una parte de la ruta no es una carpeta (Not a directory)."},
   };
-  for (const auto& caso : casos) {
-    SCOPED_TRACE(caso.escritor);
-    {
-      QFile f(real);
-      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-      f.write(antes);
+  for (const auto& paso : pasos) {
+    SCOPED_TRACE(paso.paso);
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("real")));
+    const QString nombre = QString::fromUtf8(paso.nombre);
+    const QString pasoRuta = dir.filePath(nombre);
+    if (nombre == u"cerrada") {
+      ASSERT_TRUE(QDir(dir.path()).mkdir(nombre));
+      ASSERT_EQ(::chmod(QFile::encodeName(pasoRuta).constData(), 0), 0);
+    } else if (nombre == u"fichero") {
+      QFile f(pasoRuta);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    EXPECT_EQ(caso.escribir(), caso.dicho);
-    EXPECT_EQ(leer(real), antes);
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("falta"))));
-    EXPECT_TRUE(QFileInfo(ruta).isSymLink());
-    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("real"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("Pembrilo.ini")});
+    const QString real = dir.filePath(QStringLiteral("real/Pembrilo.ini"));
+    const QString ruta = dir.filePath(QStringLiteral("Pembrilo.ini"));
+    const QByteArray destinoLeido = nombre.toUtf8() + "/../real/Pembrilo.ini";
+    const QString destino = dir.path() + u'/' + QString::fromUtf8(destinoLeido);
+    ASSERT_EQ(::symlink(destinoLeido.constData(), QFile::encodeName(ruta).constData()), 0);
+    const QByteArray antes = "[Web]\nServidor=viejo.es\n";
+    const struct {
+      const char* escritor;
+      std::function<QString()> escribir;  // what it tells, empty: done
+      QString dicho;
+    } casos[] = {
+        {"fichero entero", [&] { return escribirFicheroEntero(ruta, "nuevo"); },
+         "No se ha podido escribir el fichero " + ruta + ": " + QString::fromUtf8(paso.sistema) + "."},
+        {"ajustes",
+         [&] {
+           return guardarAjustes(ruta,
+                                 CambiosAjustes().fijar(QStringLiteral("Web/Servidor"), QStringLiteral("nuevo.es")))
+               .mensaje(QStringLiteral("de la WEB"));
+         },
+         "No se ha podido guardar la configuración de la WEB en " + ruta + ": su enlace lleva a " + destino +
+             QString::fromUtf8(paso.ajustes).replace(u'@', dir.path())},
+    };
+    for (const auto& caso : casos) {
+      SCOPED_TRACE(caso.escritor);
+      {
+        QFile f(real);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(antes);
+      }
+      {
+        // Root passes into any folder: held to the permissions as a user.
+        const fixtures::ConPermisosDeUsuario comoUsuario;
+        ASSERT_TRUE(comoUsuario.hecho());
+        EXPECT_EQ(caso.escribir(), caso.dicho);
+      }
+      EXPECT_EQ(leer(real), antes);
+      EXPECT_EQ(QFileInfo::exists(dir.filePath(QStringLiteral("falta"))), false);
+      EXPECT_TRUE(QFileInfo(ruta).isSymLink());
+      EXPECT_EQ(
+          QDir(dir.filePath(QStringLiteral("real"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+          QStringList{QStringLiteral("Pembrilo.ini")});
+    }
+    ::chmod(QFile::encodeName(pasoRuta).constData(), 0700);
   }
 }
 

@@ -366,7 +366,8 @@ TEST(AjustesSoloDelDueno, DesdeSuPrimerByte) {
 
 // A key that cannot be made or read is told with the system's cause: a
 // folder this account may not write in or enter, a disk mounted read-only
-// or full, a key this account may not read. Nothing is sealed.
+// or full, a key this account may not read, a key's folder that cannot be
+// made in one this account may not write in. Nothing is sealed.
 TEST(LlaveAjustes, SinHacerNiLeerDiceElPorque) {
   enum Montaje { Ninguno, SoloLectura, Lleno };
   const struct {
@@ -375,6 +376,8 @@ TEST(LlaveAjustes, SinHacerNiLeerDiceElPorque) {
     bool llaveSinPermiso;  // a key there, mode 000
     QFileDevice::Permissions carpeta;  // the folder's permissions, empty: as made
     const char* dicho;  // after the key's path
+    bool carpetaNueva = false;  // the settings in a folder still to make inside it
+    long limite = -1;           // the system's file size limit, -1: none
   } casos[] = {
       {"carpeta sin permiso de escritura", Ninguno, false, QFileDevice::ReadOwner | QFileDevice::ExeOwner,
        "No se ha podido crear la llave de las contraseñas <k>: permiso denegado (Permission denied)."},
@@ -387,6 +390,20 @@ TEST(LlaveAjustes, SinHacerNiLeerDiceElPorque) {
        "No se ha podido crear la llave de las contraseñas <k>: disco de solo lectura (Read-only file system)."},
       {"disco lleno", Lleno, false, {},
        "No se ha podido crear la llave de las contraseñas <k>: disco lleno (No space left on device)."},
+      {"carpeta que no se puede crear", Ninguno, false, QFileDevice::ReadOwner | QFileDevice::ExeOwner,
+       "No se ha podido crear la llave de las contraseñas <k>: no se ha podido crear su carpeta <c>: permiso "
+       "denegado (Permission denied).",
+       true},
+      // Stopped by the file size limit: before its first byte, and at its
+      // last (a write cut short, then refused), never told as a full disk.
+      {"límite de tamaño antes del primer byte", Ninguno, false, {},
+       "No se ha podido crear la llave de las contraseñas <k>: supera el tamaño máximo de fichero que el sistema "
+       "permite a esta cuenta (File too large).",
+       false, 0},
+      {"límite de tamaño en el último byte", Ninguno, false, {},
+       "No se ha podido crear la llave de las contraseñas <k>: supera el tamaño máximo de fichero que el sistema "
+       "permite a esta cuenta (File too large).",
+       false, 31},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
@@ -394,7 +411,8 @@ TEST(LlaveAjustes, SinHacerNiLeerDiceElPorque) {
     ASSERT_TRUE(dir.isValid());
     const QString carpeta = dir.filePath(QStringLiteral("ajustes"));
     ASSERT_TRUE(QDir().mkpath(carpeta));
-    const QString ajustes = QDir(carpeta).filePath(QStringLiteral("Pembrilo.ini"));
+    const QString carpetaAjustes = c.carpetaNueva ? QDir(carpeta).filePath(QStringLiteral("nueva")) : carpeta;
+    const QString ajustes = QDir(carpetaAjustes).filePath(QStringLiteral("Pembrilo.ini"));
     const QString llave = rutaLlaveAjustes(ajustes);
     // In a child of its own: its mount and its permissions are its own.
     // What it was told, or "sellada" when it sealed.
@@ -418,6 +436,8 @@ TEST(LlaveAjustes, SinHacerNiLeerDiceElPorque) {
       if (c.carpeta && !QFile::setPermissions(carpeta, c.carpeta)) return "sin permisos";
       fixtures::ConPermisosDeUsuario comoUsuario;
       if (!comoUsuario.hecho()) return "sin permisos";
+      std::optional<fixtures::LimiteFicheros> limitado;
+      if (c.limite >= 0) limitado.emplace(rlim_t(c.limite));
       try {
         sellarClaveAjustes(QStringLiteral("Peña-7731"), ajustes);
         return "sellada";
@@ -431,6 +451,6 @@ TEST(LlaveAjustes, SinHacerNiLeerDiceElPorque) {
       std::cerr << c.caso << ": cannot be set up here (not root, no namespaces); case left out\n";
       continue;
     }
-    EXPECT_EQ(QString::fromUtf8(*dicho), QString::fromUtf8(c.dicho).replace("<k>", llave));
+    EXPECT_EQ(QString::fromUtf8(*dicho), QString::fromUtf8(c.dicho).replace("<k>", llave).replace("<c>", carpetaAjustes));
   }
 }

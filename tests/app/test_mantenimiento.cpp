@@ -2,8 +2,10 @@
 #include "app/reglas/Mantenimiento.h"
 
 #include "fixtures/Fixtures.h"
+#include "fixtures/LecturaAjena.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace vindaro;
 
@@ -60,6 +62,30 @@ TEST_F(MantenimientoTest, LasEstadisticasSeMidenDeNuevo) {
     ASSERT_GT(valor(b.db, "SELECT COUNT(*) FROM sqlite_stat1 WHERE stat = '1000000 10'").toInt(), 0);
     orden(b.db);
     EXPECT_EQ(valor(b.db, "SELECT COUNT(*) FROM sqlite_stat1 WHERE stat = '1000000 10'").toInt(), 0);
+    fixtures::cargarDiaPequeno(b.db);
+  }
+}
+
+// Another program begins reading between the emptying's commit and the
+// planner's refresh: the refresh cannot write, but the tables are empty
+// and the command is told done, not the lock.
+TEST_F(MantenimientoTest, UnaLecturaAjenaTrasElVaciadoNoLoDaPorFallido) {
+  for (auto* orden : {&BorrarRegistros, &VaciarBaseDatos}) {
+    std::optional<Mensaje> dicho;
+    {
+      const fixtures::LecturaAlAnalizar lectura(b.db);
+      try {
+        dicho = mensajeVaciado(orden(b.db));
+      } catch (const ErrorBD& e) {
+        ADD_FAILURE() << e.texto().toStdString();
+      }
+      EXPECT_TRUE(lectura.empezada());
+    }
+    if (dicho) {
+      EXPECT_EQ(dicho->tipo, TipoMensaje::Informacion);
+      EXPECT_EQ(dicho->texto, "Vaciado Realizado con éxito.");
+    }
+    for (const char* t : {"Concurso", "PaloConc", "Paloma", "PaloSeri", "Socio"}) EXPECT_EQ(cuenta(b.db, t), 0) << t;
     fixtures::cargarDiaPequeno(b.db);
   }
 }

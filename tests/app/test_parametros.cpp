@@ -183,15 +183,15 @@ QByteArray bytesFichero(const QString& ruta) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(no se puede leer)");
 }
 
-// Fills the disk of `carpeta` but for one page of 4 KB.
-bool llenarDisco(const QString& carpeta) {
+// Fills the disk of `carpeta` but for `paginas` pages of 4 KB.
+bool llenarDisco(const QString& carpeta, int paginas = 1) {
   QFile relleno(QDir(carpeta).filePath(QStringLiteral("relleno")));
   if (!relleno.open(QIODevice::WriteOnly)) return false;
   const QByteArray bloque(4096, 'r');
   while (::write(relleno.handle(), bloque.constData(), bloque.size()) == bloque.size()) {
   }
   if (errno != ENOSPC) return false;
-  return ::ftruncate(relleno.handle(), (QFileInfo(relleno).size() / 4096 - 1) * 4096) == 0;
+  return ::ftruncate(relleno.handle(), (QFileInfo(relleno).size() / 4096 - paginas) * 4096) == 0;
 }
 
 }  // namespace
@@ -205,7 +205,7 @@ bool llenarDisco(const QString& carpeta) {
 // fails) refused the save, but the server and account set before the
 // sealing were written when the settings object went.
 TEST_F(ParametrosTest, GuardadoFallidoDejaElFicheroComoEstaba) {
-  enum Fallo { Limite, DiscoLleno, SinFicheros, LlaveRechazada };
+  enum Fallo { Limite, DiscoLleno, DiscoCasiLleno, SinFicheros, LlaveRechazada };
   struct Caso {
     const char* nombre;
     bool correo;  // the mail's save, else the web's
@@ -218,6 +218,9 @@ TEST_F(ParametrosTest, GuardadoFallidoDejaElFicheroComoEstaba) {
       {"WEB, llave rechazada", false, LlaveRechazada, 0},
       {"correo, llave rechazada", true, LlaveRechazada, 0},
       {"correo, disco lleno", true, DiscoLleno, 0},
+      // 16 KB left: the settings writer puts the copy a full disk cut in
+      // place and says it written; the cut is found, and its cause told.
+      {"correo, disco con 16 KB libres", true, DiscoCasiLleno, 0},
       // Room for bytes but for no more files: the settings writer's lock
       // file or its temporary cannot be made.
       {"correo, disco sin sitio para más ficheros", true, SinFicheros, 0},
@@ -227,12 +230,13 @@ TEST_F(ParametrosTest, GuardadoFallidoDejaElFicheroComoEstaba) {
   const QString texto = QStringLiteral("No se ha podido guardar la configuración %1 en %2: ");
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
-    const bool aparte = c.fallo == DiscoLleno || c.fallo == SinFicheros;
+    const bool aparte = c.fallo == DiscoLleno || c.fallo == DiscoCasiLleno || c.fallo == SinFicheros;
     // Five files at most: the settings file, its key, the save's working
     // folder and its copy leave none for what the writer makes of its own.
     const bool montado = aparte && fixtures::montarAparte(ajustes.path(), 0,
-                                                          c.fallo == SinFicheros ? "size=64k,mode=0700,nr_inodes=5"
-                                                                                 : "size=64k,mode=0700");
+                                                          c.fallo == SinFicheros      ? "size=64k,mode=0700,nr_inodes=5"
+                                                          : c.fallo == DiscoCasiLleno ? "size=128k,mode=0700"
+                                                                                      : "size=64k,mode=0700");
     if (aparte && !montado) {
       std::printf("[ SALTADO  ] %s: no se puede montar un disco aparte\n", c.nombre);
       continue;
@@ -241,13 +245,14 @@ TEST_F(ParametrosTest, GuardadoFallidoDejaElFicheroComoEstaba) {
     // The user's file: keys of the groups the saves write, keys set by
     // hand and a group of the user's own, so long that the new file
     // crosses the limit in its last block (the old one does not).
-    const QByteArray relleno(c.fallo == Limite ? int(c.limite) - 300 : 2000, 'x');
+    // With 16 KB left, a file of 8 KB: its copy and the new one do not fit.
+    const QByteArray relleno(c.fallo == Limite ? int(c.limite) - 300 : c.fallo == DiscoCasiLleno ? 7500 : 2000, 'x');
     const QByteArray antes = "[Correo]\nHostPOP3=pop.b.es\nSinCifrado=1\nHostSMTP=viejo.b.es\n\n[Propio]\nNota=" +
                              relleno + "\n\n[Web]\nServidor=viejo.es\nUsuario=viejo\n";
     ASSERT_EQ(escribirFicheroEntero(ruta, antes), QString());
     if (aparte) sellarClaveAjustes(QStringLiteral("la llave, ya hecha"), ruta);
-    if (c.fallo == DiscoLleno) {
-      ASSERT_TRUE(llenarDisco(ajustes.path()));
+    if (c.fallo == DiscoLleno || c.fallo == DiscoCasiLleno) {
+      ASSERT_TRUE(llenarDisco(ajustes.path(), c.fallo == DiscoCasiLleno ? 4 : 1));
     }
     const QString emailAntes = genera(b.db)["EMail"].toString();
     const QString largo(700, u'c');

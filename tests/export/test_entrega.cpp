@@ -678,8 +678,9 @@ class InformeExportacionTest : public ::testing::Test {
   QSqlDatabase sql;
 };
 
-// The copy missing, and the copy behind a folder this account may not
-// enter (it is there: never told as missing), each told with its cause.
+// The copy missing, the copy behind a folder this account may not enter
+// (it is there: never told as missing) and one it may not read, each told
+// with its cause.
 TEST_F(InformeExportacionTest, CopiaQueNoSeAlcanzaDiceSuCausa) {
   fixtures::ConPermisosDeUsuario comoUsuario;
   if (!comoUsuario.hecho()) GTEST_SKIP() << "the permissions cannot be held";
@@ -687,12 +688,15 @@ TEST_F(InformeExportacionTest, CopiaQueNoSeAlcanzaDiceSuCausa) {
   const struct {
     const char* caso;
     bool copia;
+    bool carpetaCerrada;  // else the copy at mode 000
     QString dicho;  // after kSinDatosExportados and a new line
   } casos[] = {
-      {"sin copia", false, "No existe el fichero " + copia() + "."},
-      {"carpeta en la que no se puede entrar", true,
+      {"sin copia", false, false, "No existe el fichero " + copia() + "."},
+      {"carpeta en la que no se puede entrar", true, true,
        "No se puede acceder al fichero " + copia() +
            ": no hay permiso para entrar en una de sus carpetas (Permission denied)."},
+      {"copia sin permiso de lectura", true, false,
+       "No se puede leer el fichero " + copia() + ": no tiene permiso de lectura (Permission denied)."},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
@@ -700,7 +704,10 @@ TEST_F(InformeExportacionTest, CopiaQueNoSeAlcanzaDiceSuCausa) {
     if (c.copia) {
       crearCopia();
       cerrar();
-      ASSERT_TRUE(QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner));
+      if (c.carpetaCerrada)
+        ASSERT_TRUE(QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner));
+      else
+        ASSERT_TRUE(QFile::setPermissions(copia(), {}));
     }
     try {
       InformeExportacion informe(trabajo.path());

@@ -1,4 +1,5 @@
 #include "app/datos/ControladorMariadb.h"
+#include "app/datos/Ficheros.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -790,6 +791,13 @@ bool Controlador::open(const QString&, const QString&, const QString&, const QSt
   // failed TLS set-up).
   if (cifrada && !datos_.certificadoCA.isEmpty()) {
     const QFileInfo ca(datos_.certificadoCA);
+    // One behind a folder this account may not enter may well be there.
+    if (const int alcance = llegarA(datos_.certificadoCA); alcance != 0 && alcance != ENOENT)
+      return rechazar(textoInalcanzable(QStringLiteral("el fichero del certificado de la autoridad (CA) %1, indicado "
+                                                       "en \"Conexión con la WEB\" de los Parámetros del Sistema")
+                                            .arg(datos_.certificadoCA),
+                                        alcance),
+                      CR_SSL_CONNECTION_ERROR);
     if (!ca.exists())
       return rechazar(QStringLiteral("No existe el fichero del certificado de la autoridad (CA) %1, indicado en "
                                      "\"Conexión con la WEB\" de los Parámetros del Sistema.")

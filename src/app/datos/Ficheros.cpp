@@ -54,34 +54,48 @@ int sincronizarEntradas(const QString& carpeta) {
 // `ruta` with its folder as the system finds it: every link on the way to
 // the folder followed and every ".." taken from where that leads. Where
 // the folder is not all there, what is there is taken so and the rest as
-// spelt, made clean; but a ".." after a folder that is not there is one
-// the system cannot take: the path is given as spelt, and `sinCarpeta`
-// gets the missing folder.
-QString enCarpetaReal(const QString& ruta, QString* sinCarpeta = nullptr) {
+// spelt, made clean; but a ".." after a step the system cannot pass (a
+// folder that is not there, one this account may not enter, a file) is
+// one the system cannot take: the path is given as spelt, `sinCarpeta`
+// gets where the system stops and `numero` its cause.
+QString enCarpetaReal(const QString& ruta, QString* sinCarpeta = nullptr, int* numero = nullptr) {
   const qsizetype barra = ruta.lastIndexOf(u'/');
   const QString nombre = ruta.mid(barra + 1);
   const bool sinNombre = nombre.isEmpty() || nombre == u"." || nombre == u"..";
   const QString carpeta = sinNombre ? ruta : barra == 0 ? QStringLiteral("/") : ruta.left(barra);
   const auto unir = [](const QString& a, const QString& b) { return a.endsWith(u'/') ? a + b : a + u'/' + b; };
+  // realpath takes ".." by the spelling, once the folder before it is
+  // there: the system climbs only out of a folder it may enter, which its
+  // own look-up of the path checks.
+  const auto llega = [](const QString& r) {
+    struct stat estado {};
+    return ::stat(QFile::encodeName(r).constData(), &estado) == 0 ? 0 : errno;
+  };
+  const QStringList partes = carpeta.split(u'/', Qt::SkipEmptyParts);
+  const bool sube = partes.contains(QStringLiteral(".."));
   char real[PATH_MAX];
-  if (::realpath(QFile::encodeName(carpeta).constData(), real)) {
+  if (::realpath(QFile::encodeName(carpeta).constData(), real) && (!sube || llega(carpeta) == 0)) {
     const QString hallada = QFile::decodeName(real);
     return sinNombre ? hallada : unir(hallada, nombre);
   }
   QString hallada = carpeta.startsWith(u'/') ? QStringLiteral("/") : QDir::currentPath();
-  const QStringList partes = carpeta.split(u'/', Qt::SkipEmptyParts);
   qsizetype i = 0;
   int causa = 0;
   for (; i < partes.size(); ++i) {
-    if (!::realpath(QFile::encodeName(unir(hallada, partes[i])).constData(), real)) {
+    const QString siguiente = unir(hallada, partes[i]);
+    if (partes[i] == u".." && (causa = llega(siguiente)) != 0) break;
+    if (!::realpath(QFile::encodeName(siguiente).constData(), real)) {
       causa = errno;
       break;
     }
     hallada = QFile::decodeName(real);
   }
   const QStringList resto = partes.mid(i);
-  if (causa == ENOENT && resto.contains(QStringLiteral(".."))) {
-    if (sinCarpeta) *sinCarpeta = unir(hallada, partes[i]);
+  if (causa != 0 && resto.contains(QStringLiteral(".."))) {
+    // The system stops at the step it could not take; a ".." that could
+    // not be taken stops it in the folder before.
+    if (sinCarpeta) *sinCarpeta = partes[i] == u".." ? hallada : unir(hallada, partes[i]);
+    if (numero) *numero = causa;
     return ruta;
   }
   const QString limpia = QDir::cleanPath(unir(hallada, resto.join(u'/')));
@@ -115,8 +129,9 @@ bool enLimiteDelSistema(qint64 tamano) {
 
 }  // namespace
 
-QString destinoReal(const QString& ruta, QString* sinCarpeta) {
+QString destinoReal(const QString& ruta, QString* sinCarpeta, int* numero) {
   if (sinCarpeta) sinCarpeta->clear();
+  if (numero) *numero = 0;
   QString destino = QFileInfo(ruta).absoluteFilePath();
   for (int saltos = 0; saltos < 40; ++saltos) {
     char apunta[PATH_MAX];
@@ -127,7 +142,7 @@ QString destinoReal(const QString& ruta, QString* sinCarpeta) {
     // takes it.
     destino = enCarpetaReal(siguiente.startsWith(u'/') ? siguiente
                                                        : enCarpetaReal(destino).section(u'/', 0, -2) + u'/' + siguiente,
-                            sinCarpeta);
+                            sinCarpeta, numero);
     if (sinCarpeta && !sinCarpeta->isEmpty()) break;
   }
   return destino;

@@ -57,11 +57,14 @@ std::optional<QByteArray> leerFichero(const QString& ruta, int& causa,
 // folder the link really is in (so ".." climbs from there, not from the
 // folder a linked path spells), through chains; a link that leads nowhere
 // yet names the file it would make. FicheroEntero writes there. A link
-// whose target climbs with ".." out of a folder that is not there
-// ("falta/../real/x") leads nowhere the system would go: it is given as
-// spelt, so that a write there fails as the system's own would, and
-// `sinCarpeta`, when given, gets that missing folder (else it is emptied).
-QString destinoReal(const QString& ruta, QString* sinCarpeta = nullptr);
+// whose target climbs with ".." out of a step the system cannot pass (a
+// folder that is not there, "falta/../real/x", one this account may not
+// enter, or a file) leads nowhere the system would go: it is given as
+// spelt, so that a write there fails as the system's own would;
+// `sinCarpeta`, when given, gets where the system stops (else it is
+// emptied) and `numero` the system's cause (ENOENT: that folder is not
+// there; else 0).
+QString destinoReal(const QString& ruta, QString* sinCarpeta = nullptr, int* numero = nullptr);
 
 // Writes what the system holds of a folder's entries (a file just renamed
 // into it, or removed from it) to the disk, so that a power cut after it

@@ -10,8 +10,10 @@
 #include <QMap>
 #include <cerrno>
 #include <ctime>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace vindaro {
@@ -74,12 +76,31 @@ QString escribirCopiaDeTrabajo(const QString& ruta, const QByteArray& datos) {
   return QStringLiteral("no ha quedado entera en el disco");
 }
 
+// Whether the disk of the working copy `copia`, cut with no cause seen,
+// was full when it was written. The settings writer may put a temporary a
+// full disk cut short in place of the copy and report success: the write
+// that failed stopped for want of one more block with the copy it
+// replaced (`anterior` bytes) and the cut one on the disk. With the one it
+// replaced gone, the disk still has no room for both and one byte more
+// unless something else was freed since.
+bool discoLlenoTrasCopia(const QString& copia, qint64 anterior) {
+  struct statvfs disco {};
+  if (::statvfs(QFile::encodeName(QFileInfo(copia).absolutePath()).constData(), &disco) != 0 || disco.f_frsize == 0)
+    return false;
+  const qint64 bloque = qint64(disco.f_frsize);
+  const auto enBloques = [bloque](qint64 n) { return (n + bloque - 1) / bloque * bloque; };
+  return qint64(disco.f_bavail) * bloque < enBloques(anterior) + enBloques(QFileInfo(copia).size() + 1);
+}
+
 // Why the working copy did not come back whole from the settings writer:
 // the file size limit where the copy has reached it (or its write was
 // stopped by it), else the system's cause of the write that failed
-// (`numero`, 0: none seen, the copy read back cut).
-QString causaCopiaCortada(const QString& copia, int numero) {
+// (`numero`, 0: none seen). A copy the writer said written but read back
+// cut (`anterior`: the bytes of the copy it replaced) was cut by a full
+// disk where discoLlenoTrasCopia says so.
+QString causaCopiaCortada(const QString& copia, int numero, std::optional<qint64> anterior = std::nullopt) {
   if (numero == EFBIG || enLimiteDeFichero(copia)) return kSuperaLimiteFichero;
+  if (numero == 0 && anterior && discoLlenoTrasCopia(copia, *anterior)) numero = ENOSPC;
   const QString cortada = QStringLiteral("la copia de trabajo no ha quedado entera en el disco");
   if (numero != 0) return cortada + QStringLiteral(": ") + causaDelSistema(numero);
   return cortada;
@@ -144,13 +165,21 @@ GuardadoAjustes::GuardadoAjustes(const QString& ruta) : ruta_(ruta) {
   // A file reached through a link is written where the link leads: its
   // folder is the one the turn and the copy are in.
   QString sinCarpeta;
-  destino_ = destinoReal(ruta, &sinCarpeta);
+  int numero = 0;
+  destino_ = destinoReal(ruta, &sinCarpeta, &numero);
   carpeta_ = QFileInfo(destino_).absolutePath();
   // A link that climbs out of a folder that is not there leads nowhere the
   // system would go; making that folder would make it lead somewhere else.
+  // Nor does one that climbs out of a folder this account may not enter,
+  // or out of a file.
   if (!sinCarpeta.isEmpty()) {
-    error_ = QStringLiteral("su enlace lleva a %1, y la carpeta %2 no existe")
-                 .arg(QDir::toNativeSeparators(destino_), QDir::toNativeSeparators(sinCarpeta));
+    if (numero == ENOENT)
+      error_ = QStringLiteral("su enlace lleva a %1, y la carpeta %2 no existe")
+                   .arg(QDir::toNativeSeparators(destino_), QDir::toNativeSeparators(sinCarpeta));
+    else
+      error_ = QStringLiteral("su enlace lleva a %1, y el sistema no puede pasar por %2: %3")
+                   .arg(QDir::toNativeSeparators(destino_), QDir::toNativeSeparators(sinCarpeta),
+                        causaDelSistema(numero));
     return;
   }
   if (!QDir().mkpath(carpeta_)) {
@@ -213,7 +242,7 @@ ResultadoAjustes GuardadoAjustes::guardar(const CambiosAjustes& cambios) {
     return fallo(QStringLiteral("no se ha podido comprobar su copia de trabajo: %1").arg(causaDelSistema(errno)));
   {
     const QSettings s(leida, QSettings::IniFormat);
-    if (s.status() != QSettings::NoError || contenidoAjustes(s) != esperado) return fallo(causaCopiaCortada(leida, 0));
+    if (s.status() != QSettings::NoError || contenidoAjustes(s) != esperado) return fallo(causaCopiaCortada(leida, 0, actual.size()));
   }
   const std::optional<QByteArray> nuevo = leerFichero(leida, lectura);
   if (!nuevo) return fallo(QStringLiteral("no se puede leer su copia de trabajo: %1").arg(causaDelSistema(lectura)));

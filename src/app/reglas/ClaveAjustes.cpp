@@ -84,7 +84,13 @@ QByteArray llaveOCrear(const QString& ruta, const GanchosLlave& ganchos) {
       break;
     case EstadoLlave::Falta: break;
   }
-  QDir().mkpath(carpeta);
+  // A folder that cannot be made is told with its cause, not as a key
+  // with nowhere to go.
+  errno = 0;
+  if (!QDir().mkpath(carpeta))
+    throw fallo(QStringLiteral("no se ha podido crear su carpeta %1: %2")
+                    .arg(QDir::toNativeSeparators(carpeta),
+                         errno != 0 ? causaDelSistema(errno) : palabrasDelSistema(0)));
   const TurnoCarpeta turno(carpeta);
   switch (leerLlave(ruta, &llave, &porQue)) {
     case EstadoLlave::Buena: return enDisco(llave);

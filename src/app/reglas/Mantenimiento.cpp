@@ -44,8 +44,14 @@ Conservadas vaciar(const QSqlDatabase& db, const QStringList& tablas) {
   }
   t.confirmar();
   // The planner's figures of the emptied tables start over: what was
-  // measured on a full season would mislead it on the next one.
-  ejecutar(db, QStringLiteral("ANALYZE"));
+  // measured on a full season would mislead it on the next one. They are
+  // not the command's result: the tables are emptied once the unit is
+  // confirmed, and a refresh refused (another program began reading since,
+  // and holds the database) leaves the old figures and the command done.
+  try {
+    ejecutar(db, QStringLiteral("ANALYZE"));
+  } catch (const ErrorBD&) {
+  }
   return conservadas;
 }
 
