@@ -1051,17 +1051,20 @@ TEST(LlavesWeb, RetenidaPorOtraConexion) {
   }
 }
 
-// Two keys of one unit, each held by another installation's unit, freed
-// one after the other: one as soon as the unit waits, the other later in
-// the wait or never (each of the two first in turn: which the unit waits
-// for first is the keys' own order). Each key's wait has what is left of
-// the two seconds to the millisecond (it was cut to whole seconds rounded
-// down, losing up to a second: a key freed within the wait was refused,
-// and a refusal came after little more than one second though told as
-// two): freed within the wait, both are had; kept past it, the unit is
-// refused in its own words once the two seconds are spent, not before.
-// Either way within the read time-out: the unit is not done again, its
-// connection is neither lost nor left without an answer.
+// Two keys of one unit, each held by another installation's unit and
+// freed at its own time: as soon as the unit waits, later in the wait, or
+// only after the wait (each key in each part in turn: which the unit waits
+// for first is the keys' own order). The two keys share one wait of two
+// seconds, each key waiting what is left of it to the millisecond: cut to
+// whole seconds rounded down, a key freed within the wait was refused, and
+// a refusal came after little more than one second though told as two;
+// given the whole two seconds each (or a wait started again for each), a
+// key freed late made the wait for the other last past the two seconds,
+// and a key freed after them was had. Every key freed within the wait:
+// both are had; one kept past it: the unit is refused in its own words
+// once the two seconds are spent, not before. Either way within the read
+// time-out: the unit is not done again, its connection is neither lost nor
+// left without an answer.
 TEST(LlavesWeb, DosRetenidasSueltasUnaTrasOtra) {
   using namespace std::chrono;
   pruebas::BaseWeb base;
@@ -1069,16 +1072,21 @@ TEST(LlavesWeb, DosRetenidasSueltasUnaTrasOtra) {
   const DatosServidor datos = conEsperaDeLlave(base.datos);
   const milliseconds espera(ConexionWeb::segundosLlave(datos) * 1000);
   ASSERT_EQ(espera, 2s);
-  // When the later key is freed: past a second of the wait, well before its end.
+  // When a key freed late is freed: past a second of the wait, well before
+  // its end. When one kept past the wait is freed: well after its end, and
+  // before a wait of the whole two seconds begun at the late one ends.
   const milliseconds tarde = espera * 5 / 8;
+  const milliseconds pasada = espera * 7 / 5;
+  enum Suelta { Enseguida, Tarde, Despues };
   const struct {
     const char* nombre;
-    int antes;        // the key freed as soon as the unit waits
-    bool otraATiempo;  // the other freed late in the wait, or kept
-  } casos[] = {{"la primera antes, la segunda tarde", 0, true},
-               {"la segunda antes, la primera tarde", 1, true},
-               {"la primera antes, la segunda retenida", 0, false},
-               {"la segunda antes, la primera retenida", 1, false}};
+    Suelta suelta[2];
+  } casos[] = {{"la primera antes, la segunda tarde", {Enseguida, Tarde}},
+               {"la segunda antes, la primera tarde", {Tarde, Enseguida}},
+               {"la primera antes, la segunda retenida", {Enseguida, Despues}},
+               {"la segunda antes, la primera retenida", {Despues, Enseguida}},
+               {"la primera tarde, la segunda retenida", {Tarde, Despues}},
+               {"la segunda tarde, la primera retenida", {Despues, Tarde}}};
   int n = 0;
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nombre);
@@ -1103,10 +1111,18 @@ TEST(LlavesWeb, DosRetenidasSueltasUnaTrasOtra) {
       } catch (const ErrorBD& e) {
         fallaVigia = e.texto();
       }
-      otras[c.antes].soltar();
-      if (!c.otraATiempo) return;
-      std::this_thread::sleep_until(inicio + tarde);
-      otras[1 - c.antes].soltar();
+      for (int i = 0; i < 2; ++i)
+        if (c.suelta[i] == Enseguida) otras[i].soltar();
+      for (int i = 0; i < 2; ++i)
+        if (c.suelta[i] == Tarde) {
+          std::this_thread::sleep_until(inicio + tarde);
+          otras[i].soltar();
+        }
+      for (int i = 0; i < 2; ++i)
+        if (c.suelta[i] == Despues) {
+          std::this_thread::sleep_until(inicio + pasada);
+          otras[i].soltar();
+        }
     });
     int vueltas = 0;
     std::optional<ErrorBD> error;
@@ -1122,7 +1138,8 @@ TEST(LlavesWeb, DosRetenidasSueltasUnaTrasOtra) {
     acabada = true;
     soltador.join();
     ASSERT_EQ(fallaVigia, QString());
-    if (c.otraATiempo) {
+    const bool retenida = c.suelta[0] == Despues || c.suelta[1] == Despues;
+    if (!retenida) {
       EXPECT_FALSE(error) << "tras " << duration_cast<milliseconds>(tardo).count() << " ms: " << error->texto().toStdString();
     } else {
       ASSERT_TRUE(error) << "two uploads held one key";
