@@ -123,6 +123,12 @@ int ContarOcurrencias(const QString& texto, const QString& buscar) {
   return n;
 }
 
+QString registroSinTerminarUnikon(const QString& texto) {
+  QString resto = texto.mid(texto.lastIndexOf(QLatin1Char('\n')) + 1);
+  resto.remove(QLatin1Char('*'));
+  return resto.trimmed();
+}
+
 QStringList GenerarListadoUnikon(const QString& texto, const DatosListadoUnikon& datos, bool entradas) {
   QStringList l;
   escribirListadoUnikon(texto, datos, entradas, [&l](const QString& linea) { l << linea; });

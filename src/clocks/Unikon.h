@@ -50,6 +50,12 @@ struct DatosListadoUnikon {
 // record ends the entries.
 QStringList GenerarListadoUnikon(const QString& texto, const DatosListadoUnikon& datos, bool entradas);
 
+// The record the read-out `texto` ends in without its line feed (the clock
+// sent no ETX after it), "*" removed and blanks around it trimmed: the
+// listing leaves it out. Empty when the text ends in a line feed, or in
+// nothing but blanks after it.
+QString registroSinTerminarUnikon(const QString& texto);
+
 // Line of the entries form's first entry line, counted as the readers count
 // (the race line ends in CR CR LF and so counts twice).
 inline constexpr int kPrimeraLineaEntradaUnikon = 21;

@@ -264,6 +264,30 @@ class PruebaLeerUnikon : public QObject, public pruebas::GuionMensajes {
     QCOMPARE(l[20], QString());  // no entry line for the broken record
   }
 
+  // A clock that ends its read-out (EOT) in the middle of a record: the
+  // record, which the listing leaves out, is named in a warning.
+  void registroSinCerrarAntesDelEot() {
+    ParPty par;
+    QVERIFY(par.listo());
+    Reloj reloj(par.fdB, [](Reloj& r) {
+      r.esperarSondeo();
+      r.enviar(trama(kCabecera) + "\x02" + kEntrada + "\x04");
+    });
+    FrmLeerUnikon w(datos(QStringLiteral("sin_cerrar.txt")));
+    usar(w, par.a);
+    w.leer();
+    reloj.terminar();
+    QCOMPARE(w.textoLectura(), QString::fromLatin1(kCabecera + "\r\n" + kEntrada));
+    QCOMPARE(mensajes.size(), size_t(1));
+    QCOMPARE(mensajes[0].tipo, TipoMensaje::Aviso);
+    QVERIFY2(mensajes[0].texto.contains(QStringLiteral("registro sin cerrar")), qPrintable(mensajes[0].texto));
+    QVERIFY2(mensajes[0].texto.contains(QString::fromLatin1(kEntrada)), qPrintable(mensajes[0].texto));
+    w.salir();
+    const QStringList l = lineasDe(dir_.filePath(QStringLiteral("sin_cerrar.txt")));
+    QCOMPARE(l[14], QStringLiteral("Entrada: 0"));
+    QCOMPARE(l[20], QString());
+  }
+
   // Leaving during a read stops it first and then writes the listing.
   void salirDuranteLaLectura() {
     ParPty par;

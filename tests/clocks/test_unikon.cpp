@@ -152,6 +152,32 @@ TEST(ListadoUnikon, TextosSinRegistros) {
   EXPECT_EQ(l[20], QString());
 }
 
+// The record a read-out ends in without its line feed is left out of the
+// listing; the window names it. Blanks after the last line feed are no
+// record.
+TEST(ListadoUnikon, RegistroSinTerminarNombrado) {
+  const struct {
+    const char* nombre;
+    QString texto;
+    QString resto;
+  } casos[] = {
+      {"nada", QString(), QString()},
+      {"todo terminado", lectura(1), QString()},
+      {"blancos tras el ultimo", lectura(1) + QStringLiteral("  \t"), QString()},
+      {"entrada partida", lectura(1) + QStringLiteral(" E14   1234*56MAB"), QStringLiteral("E14   123456MAB")},
+      {"entrada con CR sin LF", lectura(1) + kEntrada, QStringLiteral("E14   123456MAB12CD34   0815301205")},
+      {"solo la cabecera sin fin", QStringLiteral("001   sin fin"), QStringLiteral("001   sin fin")},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    EXPECT_EQ(registroSinTerminarUnikon(c.texto), c.resto);
+  }
+  // What it names is what the listing leaves out: the same listing as
+  // without it.
+  EXPECT_EQ(GenerarListadoUnikon(lectura(1) + QStringLiteral("E14   1234*56MAB"), datos(), true),
+            GenerarListadoUnikon(lectura(1), datos(), true));
+}
+
 TEST(ListadoUnikon, ModuloYOcurrencias) {
   QString cabecera = kCabecera;
   cabecera.replace(10, 8, QStringLiteral("ab      "));

@@ -251,6 +251,13 @@ void FrmLeerUnikon::leer() {
     Mensajes::aviso(QStringLiteral("El reloj no ha terminado de enviar su lectura. Se conserva lo recibido; "
                                    "compruébelo o vuelva a leer el reloj."),
                     QString(), this);
+  else if (const QString resto = registroSinTerminarUnikon(texto_); !detener_ && !resto.isEmpty())
+    // The clock ended its read-out in the middle of a record: the listing
+    // would leave it out without a word.
+    Mensajes::aviso(QStringLiteral("El reloj ha terminado su lectura con un registro sin cerrar, que no se escribirá "
+                                   "en el fichero del reloj:\n%1\nCompruébelo o vuelva a leer el reloj.")
+                        .arg(resto),
+                    QString(), this);
   if (salirPendiente_) salir();
 }
 
