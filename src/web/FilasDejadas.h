@@ -4,6 +4,7 @@
 // their names below it, the first kFilasRechazadasDichas names in all and
 // after that only how many more.
 
+#include "app/comun/Mensaje.h"
 #include "app/comun/TextosWeb.h"
 
 #include <QString>
@@ -44,10 +45,8 @@ class FilasDejadas {
     QStringList lineas{QStringLiteral("%1: %2.").arg(encabezado).arg(total_)};
     qsizetype quedan = qsizetype(kFilasRechazadasDichas);
     for (const auto& [porque, filas] : grupos_) {
-      lineas << QStringLiteral("%1 porque %2:").arg(filas.size()).arg(porque);
       const qsizetype dichas = std::min(quedan, filas.size());
-      for (qsizetype i = 0; i < dichas; ++i) lineas << QStringLiteral("- ") + filas[i];
-      if (dichas < filas.size()) lineas << QStringLiteral("- y %1 más.").arg(filas.size() - dichas);
+      lineas << listaEnMensaje(QStringLiteral("%1 porque %2:").arg(filas.size()).arg(porque), filas, dichas);
       quedan -= dichas;
     }
     return lineas.join(u'\n');
