@@ -242,10 +242,12 @@ ResultadoRangos actualizarRangosSocio(const QString& ruta, const ClaveSocio& soc
           if (!web.SubirPalomaWeb(s)) throw RechazoWeb();
           ++asignadas;
           if (progreso) progreso(QStringLiteral("Actualizando Anilla : ") + QString::number(a.serie));
-        } else if (!web.liberarAnilla(a.numero(), anio, idClub, idSocio)) {
-          throw RechazoWeb();
         } else {
-          ++liberadas;
+          // Only a ring the member held counts as freed: one the web holds
+          // for another member, or for no one, was not his to free.
+          const Liberacion l = web.liberarAnilla(a.numero(), anio, idClub, idSocio);
+          if (l == Liberacion::Rechazada) throw RechazoWeb();
+          if (l == Liberacion::Liberada) ++liberadas;
         }
       }
     });
@@ -295,7 +297,7 @@ ResultadoRangos borrarRangoSocio(const QString& ruta, const ClaveSocio& socio, s
       web.unidadWeb([&] {
         for (std::int64_t n = rango.primera; n <= rango.ultima; ++n) {
           const QString numero = AnillaEspCan(rango.tipo, n);
-          if (!web.liberarAnilla(numero, anio, idClub, idSocio)) throw RechazoWeb();
+          if (web.liberarAnilla(numero, anio, idClub, idSocio) == Liberacion::Rechazada) throw RechazoWeb();
           if (progreso)
             progreso(QStringLiteral("%1/%2 Anilla borrada:%3-%4").arg(n).arg(rango.ultima).arg(numero).arg(anio));
         }

@@ -74,6 +74,10 @@ struct SubidaPalomaWeb {
   qint64 filaLocal = 0;
 };
 
+// What freeing a ring did on the web: freed (the member held it), nothing
+// (held by another member or by no one), or the statement refused.
+enum class Liberacion { Liberada, NoEraSuya, Rechazada };
+
 // The federation web database as the ring ranges use it. Implemented by
 // the web database's own code; the functions may throw (std::exception),
 // which the commands below take as a failure of the web.
@@ -98,9 +102,9 @@ class WebRangosAnillas {
   // Registers the ring to the member; true when the web accepted it.
   virtual bool SubirPalomaWeb(const SubidaPalomaWeb& subida) = 0;
   // Frees the ring of that year when this member (same club and member web
-  // ids) holds it; a ring held by anyone else is left alone. False when the
-  // web refused the statement.
-  virtual bool liberarAnilla(const QString& numeroAnilla, std::int32_t anio, qint64 idWebClub, qint64 idWebSocio) = 0;
+  // ids) holds it; a ring held by anyone else, or by no one, is left alone.
+  virtual Liberacion liberarAnilla(const QString& numeroAnilla, std::int32_t anio, qint64 idWebClub,
+                                   qint64 idWebSocio) = 0;
   // Closes the connection.
   virtual void cerrar() = 0;
 };

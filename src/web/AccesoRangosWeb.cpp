@@ -20,7 +20,7 @@ class RangosSinServidorWeb final : public anillas::WebRangosAnillas {
   bool SubirPalomaWeb(const anillas::SubidaPalomaWeb&) override {
     throw ErrorBD(kSinServidorWeb);
   }
-  bool liberarAnilla(const QString&, std::int32_t, qint64, qint64) override {
+  anillas::Liberacion liberarAnilla(const QString&, std::int32_t, qint64, qint64) override {
     throw ErrorBD(kSinServidorWeb);
   }
   void cerrar() override {}

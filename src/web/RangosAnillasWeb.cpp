@@ -69,16 +69,17 @@ bool RangosAnillasWeb::SubirPalomaWeb(const anillas::SubidaPalomaWeb& subida) {
   return true;
 }
 
-bool RangosAnillasWeb::liberarAnilla(const QString& numeroAnilla, std::int32_t anio, qint64 idWebClub,
-                                     qint64 idWebSocio) {
-  if (idWebClub == 0 || idWebSocio == 0) return false;
+anillas::Liberacion RangosAnillasWeb::liberarAnilla(const QString& numeroAnilla, std::int32_t anio,
+                                                   qint64 idWebClub, qint64 idWebSocio) {
+  if (idWebClub == 0 || idWebSocio == 0) return anillas::Liberacion::Rechazada;
+  long long liberadas = 0;
   enUnidad([&](const QSqlDatabase& db) {
-    escribir(db,
+    liberadas = escribir(db,
              QStringLiteral("UPDATE vuv_contpalomas SET idSocio = 0 "
                             "WHERE NumeroAnilla = ? AND anio = ? AND idDireccion = ? AND idSocio = ?"),
              {numeroAnilla, anio, idWebClub, idWebSocio});
   });
-  return true;
+  return liberadas > 0 ? anillas::Liberacion::Liberada : anillas::Liberacion::NoEraSuya;
 }
 
 void RangosAnillasWeb::cerrar() {

@@ -41,7 +41,8 @@ class RangosAnillasWeb : public anillas::WebRangosAnillas {
   // lost.
   bool SubirPalomaWeb(const anillas::SubidaPalomaWeb& subida) override;
   // Only this club and member's ring of that year is freed (owner 0).
-  bool liberarAnilla(const QString& numeroAnilla, std::int32_t anio, qint64 idWebClub, qint64 idWebSocio) override;
+  anillas::Liberacion liberarAnilla(const QString& numeroAnilla, std::int32_t anio, qint64 idWebClub,
+                                    qint64 idWebSocio) override;
   void cerrar() override;
 
  private:

@@ -7,6 +7,7 @@
 #include "pigeontools/AsignacionAnillas.h"
 #include "pigeontools/RangosAnillas.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -49,6 +50,7 @@ struct WebGuion : anillas::WebRangosAnillas {
   int subidas = 0;
   std::vector<anillas::SubidaPalomaWeb> aceptadas;
   QStringList liberadas;  // "ESP0001100-2014 7/70"
+  QSet<QString> ajenas;   // rings the web holds for another member: "ESP0001100"
   QStringList llamadas;   // "club", "socio", "conectar", "subir", "liberar", "cerrar"
 
   qint64 IdWebClub(const QString&) override {
@@ -69,10 +71,12 @@ struct WebGuion : anillas::WebRangosAnillas {
     aceptadas.push_back(s);
     return true;
   }
-  bool liberarAnilla(const QString& numero, std::int32_t anio, qint64 club, qint64 socio) override {
+  // Every ring asked to be freed is recorded; those of `ajenas` the web
+  // holds for another member, and frees nothing.
+  anillas::Liberacion liberarAnilla(const QString& numero, std::int32_t anio, qint64 club, qint64 socio) override {
     llamadas << "liberar";
     liberadas << QStringLiteral("%1-%2 %3/%4").arg(numero).arg(anio).arg(club).arg(socio);
-    return true;
+    return ajenas.contains(numero) ? anillas::Liberacion::NoEraSuya : anillas::Liberacion::Liberada;
   }
   // A web transaction: what the work registered or freed is dropped again
   // when it throws.

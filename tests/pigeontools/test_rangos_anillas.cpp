@@ -599,16 +599,18 @@ TEST_F(Rangos, SolapeAntiguoNoMueveAnillasSinPedirlo) {
   }
 
   // 0001's range with the shared rings unmarked: freed for him only, his
-  // range stored without them, 0002's kept.
+  // range stored without them, 0002's kept. The web holds them for 0002:
+  // none was 0001's to free, and none is told freed.
   auto lista = anillasDeTramo({"ESP", 1000, 1200}, kAnioRangos);
   for (AnillaLista& a : lista)
     if ((a.serie >= 1100 && a.serie <= 1105) || a.serie == 1150) a.asignar = false;
   WebGuion web;
+  for (int serie : {1100, 1101, 1102, 1103, 1104, 1105, 1150}) web.ajenas << AnillaEspCan("ESP", serie);
   const auto r =
       actualizarRangosSocio(ruta, {kClubRangos, "0001"}, kAnioRangos, lista, TramoAnillas{"ESP", 1000, 1200}, web);
   ASSERT_TRUE(r.hecho) << r.mensaje->texto.toStdString();
   EXPECT_EQ(r.mensaje->texto, "Se han actualizado en la WEB las anillas del socio 0001 del club 00101: 194 anillas "
-                              "asignadas y 7 anillas liberadas.");
+                              "asignadas.");
   EXPECT_EQ(web.liberadas.size(), 7);
   EXPECT_EQ(rangosGuardados(ruta, "0001"), QStringList({"ESP 1000-1099", "ESP 1106-1149", "ESP 1151-1200"}));
   EXPECT_EQ(rangosGuardados(ruta, "0002"), QStringList({"ESP 1100-1105", "ESP 1150-1150"}));

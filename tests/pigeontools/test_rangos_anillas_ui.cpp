@@ -386,9 +386,11 @@ class TestRangosAnillasUi : public QObject, PruebaVentana {
 
   // Ranges stored overlapping before: updating 0001's range as it is is
   // refused, naming 0002 and the rings, the list and the edit kept; with
-  // the six unmarked by the space bar it goes, and 0002 keeps them.
+  // the six unmarked by the space bar it goes, and 0002 keeps them (on the
+  // web too: none of the six was 0001's to free, and none is told freed).
   void solapeAntiguoPorTeclas() {
     GuardarRangoAnillasSocio(ruta, {kClubRangos, "0002"}, {"ESP", 1100, 1105}, kAnioRangos);
+    for (int serie = 1100; serie <= 1105; ++serie) web.ajenas << AnillaEspCan("ESP", serie);
     auto v = abrir();
     auto* rangos = rejilla(v.get(), "grdRangoAnillas");
     rangos->setFocus();
@@ -412,7 +414,7 @@ class TestRangosAnillasUi : public QObject, PruebaVentana {
       QTest::keyClick(lista, Qt::Key_Space);
     }
     pulsarPorTeclado(boton(v.get(), "Command1"));
-    QCOMPARE(textos(), QStringList({actualizadas("195 anillas asignadas y 6 anillas liberadas")}));
+    QCOMPARE(textos(), QStringList({actualizadas("195 anillas asignadas")}));
     QCOMPARE(rangosGuardados(ruta, "0001"), QStringList({"ESP 1000-1099", "ESP 1106-1200"}));
     QCOMPARE(rangosGuardados(ruta, "0002"), QStringList({"ESP 1100-1105"}));
   }
@@ -463,7 +465,7 @@ class TestRangosAnillasUi : public QObject, PruebaVentana {
     auto* lblEstado = etiqueta(v.get(), "lblEstado");
     struct WebQueMira : WebGuion {
       std::function<void()> alLiberar;
-      bool liberarAnilla(const QString& n, std::int32_t a, qint64 c, qint64 s) override {
+      anillas::Liberacion liberarAnilla(const QString& n, std::int32_t a, qint64 c, qint64 s) override {
         alLiberar();
         return WebGuion::liberarAnilla(n, a, c, s);
       }
@@ -506,7 +508,7 @@ class TestRangosAnillasUi : public QObject, PruebaVentana {
     // A connection lost half-way frees none of the rings and leaves the
     // range stored.
     struct WebQueSeCae : WebGuion {
-      bool liberarAnilla(const QString& n, std::int32_t a, qint64 c, qint64 s) override {
+      anillas::Liberacion liberarAnilla(const QString& n, std::int32_t a, qint64 c, qint64 s) override {
         if (liberadas.size() == 5) throw std::runtime_error("Lost connection to server during query");
         return WebGuion::liberarAnilla(n, a, c, s);
       }

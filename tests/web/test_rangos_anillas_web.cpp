@@ -91,10 +91,21 @@ TEST_F(RangosWeb, AsignarYLiberar) {
   lista[100].asignar = false;  // ESP0001100
   r = actualizar(lista, TramoAnillas{"ESP", 1000, 1200});
   ASSERT_TRUE(r.hecho) << texto(r).toStdString();
+  EXPECT_EQ(texto(r), "Se han actualizado en la WEB las anillas del socio 0001 del club 00101: 200 anillas "
+                      "asignadas y 1 anilla liberada.");
   EXPECT_EQ(volcar(admin, "SELECT idDireccion, idSocio FROM vuv_contpalomas WHERE NumeroAnilla = 'ESP0001100' "
                           "ORDER BY idDireccion"),
             QStringList({"17|0", "23|61"}));
   EXPECT_EQ(rangosGuardados(ruta), QStringList({"ESP 1000-1099", "ESP 1101-1200", "ESP 1300-1305"}));
+
+  // Unmarked again, the ring is no one's on the web: nothing freed, none
+  // told freed.
+  r = actualizar(lista, TramoAnillas{"ESP", 1000, 1200});
+  ASSERT_TRUE(r.hecho) << texto(r).toStdString();
+  EXPECT_EQ(texto(r), "Se han actualizado en la WEB las anillas del socio 0001 del club 00101: 200 anillas asignadas.");
+  EXPECT_EQ(volcar(admin, "SELECT idDireccion, idSocio FROM vuv_contpalomas WHERE NumeroAnilla = 'ESP0001100' "
+                          "ORDER BY idDireccion"),
+            QStringList({"17|0", "23|61"}));
 }
 
 // An update of ten rings cut after the third: a server that stays away

@@ -68,8 +68,8 @@ struct WebConGancho : anillas::WebRangosAnillas {
     trasUna();
     return r;
   }
-  bool liberarAnilla(const QString& n, std::int32_t a, qint64 c, qint64 s) override {
-    const bool r = real->liberarAnilla(n, a, c, s);
+  anillas::Liberacion liberarAnilla(const QString& n, std::int32_t a, qint64 c, qint64 s) override {
+    const anillas::Liberacion r = real->liberarAnilla(n, a, c, s);
     trasUna();
     return r;
   }

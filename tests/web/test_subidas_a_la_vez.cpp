@@ -164,7 +164,8 @@ class WebConPaso : public anillas::WebRangosAnillas {
     if (paso_) paso_(s);
     return r;
   }
-  bool liberarAnilla(const QString& numero, std::int32_t anio, qint64 idWebClub, qint64 idWebSocio) override {
+  anillas::Liberacion liberarAnilla(const QString& numero, std::int32_t anio, qint64 idWebClub,
+                                    qint64 idWebSocio) override {
     return web_.liberarAnilla(numero, anio, idWebClub, idWebSocio);
   }
   void cerrar() override { web_.cerrar(); }
