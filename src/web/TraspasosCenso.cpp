@@ -3,12 +3,14 @@
 #include "app/comun/Constantes.h"
 #include "app/datos/Datos.h"
 #include "web/BaseCenso.h"
+#include "web/FilasDejadas.h"
 #include "web/IdentificadoresWeb.h"
 #include "registers/Palomas.h"
 #include "app/registros/Inscripciones.h"
 #include "entries/Entrar.h"
 
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include <QVariant>
 #include <QStringList>
@@ -265,46 +267,69 @@ std::vector<Mensaje> descargarPalomasCenso(const QSqlDatabase& principal, const 
     Conexion censo(abrirBDCenso(carpetaTrabajo));
     const QString seleccion = QStringLiteral("Estado = 1 AND anio %1 ?").arg(pichones ? QStringLiteral("=")
                                                                                     : QStringLiteral("<"));
-    // Only pigeons an analysis marked not repeated (0): one never analysed
-    // may repeat the ring of another club's. When the selection holds
-    // pigeons and none is analysed, the user is told to analyse first.
-    const bool hayPalomas = valor(censo, QStringLiteral("SELECT 1 FROM vuv_contpalomas WHERE ") + seleccion +
-                                             QStringLiteral(" LIMIT 1"), {anioCenso}).isValid();
-    const bool hayAnalizadas = valor(censo, QStringLiteral("SELECT 1 FROM vuv_contpalomas WHERE repetido IS NOT NULL "
-                                                           "AND ") + seleccion + QStringLiteral(" LIMIT 1"),
-                                     {anioCenso}).isValid();
-    if (hayPalomas && !hayAnalizadas) return informacionCenso(kCensoSinAnalizar);
-    // An incidence row without pigeon must not empty a NOT IN.
-    const QString condicion =
-        QStringLiteral("repetido = 0 AND %1 AND idPaloma %2 IN "
-                       "(SELECT idPaloma FROM vuv_contpalomasIncidencias WHERE idPaloma IS NOT NULL)")
-            .arg(seleccion, incidencias ? QString() : QStringLiteral("NOT"));
-    const std::vector<PalomaCenso> palomas =
-        tablaPalomasCenso().leerDonde(censo, condicion, {anioCenso}, QStringLiteral("idPaloma"));
-    if (palomas.empty()) return {};
+    std::vector<PalomaCenso> palomas =
+        tablaPalomasCenso().leerDonde(censo, seleccion, {anioCenso}, QStringLiteral("idPaloma"));
+    const auto nada = [&](const QString& cuales) {
+      return informacionCenso(QStringLiteral("No hay ninguna paloma que traspasar: el censo no tiene palomas activas "
+                                             "%1%2.")
+                                  .arg(cuales, (pichones ? QStringLiteral("de %1") : QStringLiteral("anteriores a %1"))
+                                                   .arg(anioCenso)));
+    };
+    if (palomas.empty()) return nada(QString());
+    // None analysed: nothing is written, the user is told to analyse first
+    // (one never analysed may repeat the ring of another club's).
+    if (std::none_of(palomas.begin(), palomas.end(), [](const PalomaCenso& p) { return p.repetido.has_value(); }))
+      return {TipoMensaje::Aviso, kTituloMensajes, kCensoSinAnalizar};
+    // The pigeons with an incidence (a row without pigeon names none).
+    QSet<qlonglong> conIncidencias;
+    {
+      SentenciaRepetida q(censo, QStringLiteral("SELECT idPaloma FROM vuv_contpalomasIncidencias "
+                                                "WHERE idPaloma IS NOT NULL"));
+      while (q.siguiente()) conIncidencias.insert(q.entero(0));
+    }
+    if (incidencias) {
+      // Only those with an incidence are read.
+      std::erase_if(palomas, [&](const PalomaCenso& p) { return !conIncidencias.contains(p.idPaloma); });
+      if (palomas.empty()) return nada(QStringLiteral("con incidencias "));
+    }
 
     static const QRegularExpression formaRegistro(QStringLiteral("^[A-Z]{3}[0-9]{7}$"));
     const Tabla<Paloma>& tabla = tablaPalomas(principal);
-    // The census pigeons left out, by why.
-    int sinDueno = 0, anillaMal = 0;
+    int tomadas = 0, yaEstaban = 0;
+    FilasDejadas dejadas;
     Transaccion t(principal);
     for (const PalomaCenso& c : palomas) {
+      const QString formateada = c.NumeroAnillaFormateado ? c.NumeroAnillaFormateado->trimmed() : QString();
+      const QString anilla = !formateada.isEmpty() ? formateada : c.NumeroAnilla.trimmed();
+      const QString nombre = anillaYAnio(anilla, c.anio);
+      if (!c.repetido) {
+        dejadas.anadir(nombre, kPorSinAnalizarCenso);
+        continue;
+      }
+      if (*c.repetido != 0) {
+        dejadas.anadir(nombre, kPorRepetidaCenso);
+        continue;
+      }
+      if (!incidencias && conIncidencias.contains(c.idPaloma)) {
+        dejadas.anadir(nombre, kPorIncidenciaCenso);
+        continue;
+      }
       const QString club = c.idDireccion != 0 ? clubPorIdWeb(censo, c.idDireccion, true) : QString();
       const QString socio = c.idSocio != 0 ? socioPorIdWeb(censo, c.idSocio, true) : QString();
       if (club.trimmed().isEmpty() || socio.trimmed().isEmpty() || !c.anio) {
-        ++sinDueno;
+        dejadas.anadir(nombre, kPorSinDuenoCenso);
         continue;
       }
-      const QString anilla = c.NumeroAnillaFormateado && !c.NumeroAnillaFormateado->trimmed().isEmpty()
-                                 ? c.NumeroAnillaFormateado->trimmed()
-                                 : c.NumeroAnilla.trimmed();
       if (!formaRegistro.match(anilla).hasMatch()) {
-        ++anillaMal;
+        dejadas.anadir(nombre, kPorAnillaCenso);
         continue;
       }
 
       const std::optional<Paloma> guardada = tabla.leer(principal, {anilla, *c.anio});
-      if (guardada && guardada->Club == club && guardada->Socio == socio) continue;
+      if (guardada && guardada->Club == club && guardada->Socio == socio) {
+        ++yaEstaban;
+        continue;
+      }
       Paloma p;
       if (guardada) {
         p = *guardada;  // a moved pigeon keeps its parents
@@ -323,19 +348,20 @@ std::vector<Mensaje> descargarPalomasCenso(const QSqlDatabase& principal, const 
       p.ConcursoFederativo = 1;
       p.idPasarelaPaloma = c.idPaloma;
       tabla.guardar(principal, p);
+      ++tomadas;
       avisar(progreso, anilla + u'-' + QString::number(*c.anio));
     }
     t.confirmar();
-    if (sinDueno + anillaMal == 0) return informacionCenso(kTraspasoCensoRealizado);
-    // Done, but not whole: the success words left, what was left out said.
-    QString texto = QStringLiteral("Traspaso realizado. Palomas del censo que no se han traspasado:");
-    if (sinDueno > 0)
-      texto += QStringLiteral("\n- %1 porque el censo no tiene su club o su socio, o les falta el año.").arg(sinDueno);
-    if (anillaMal > 0)
-      texto += QStringLiteral("\n- %1 porque su anilla no tiene tres letras y siete cifras.").arg(anillaMal);
-    return Mensaje{TipoMensaje::Aviso, kTituloMensajes, texto};
+    if (dejadas.vacia()) return informacionCenso(kTraspasoCensoRealizado);
+    // Not whole: no success said; what was taken counted, what was left
+    // out counted and named by why.
+    return {TipoMensaje::Aviso, kTituloMensajes,
+            (tomadas + yaEstaban > 0 ? QStringLiteral("Traspaso realizado en parte.\n")
+                                     : QStringLiteral("No se ha traspasado ninguna paloma.\n")) +
+                QStringLiteral("Palomas traspasadas: %1. Ya estaban: %2.\n").arg(tomadas).arg(yaEstaban) +
+                dejadas.texto(QStringLiteral("Palomas del censo que no se han traspasado"))};
   });
-  if (!m.texto.isEmpty()) r.push_back(m);
+  r.push_back(m);
   return r;
 }
 

@@ -107,26 +107,43 @@ inline const QString kCensoSinAnalizar = QStringLiteral(
     "Las palomas del censo no se han analizado. Ejecute antes \"Analizar Censo\" con la comprobación de "
     "las anillas y vuelva a traspasarlas.");
 
-// The census file's active pigeons an analysis marked not repeated
-// (Estado 1, repetido 0; one never analysed is not taken) into the main
-// register: with `pichones` those of `anioCenso`, otherwise those of
-// earlier years; with `incidencias` only pigeons with an incidence,
-// otherwise only those without. When the selection holds pigeons and none
-// is analysed, nothing is written and kCensoSinAnalizar (information) says
-// what to do. A pigeon is taken under its
-// formatted ring where the analysis gave one, else its ring as stored, and
-// only when that is of the register's form (three letters, seven digits);
-// a row whose club or member has no code in the census file is skipped.
+// Why a census pigeon of the selection was not taken into the register,
+// as it follows "N porque " in the closing warning.
+inline const QString kPorSinAnalizarCenso = QStringLiteral(
+    "no se han analizado (ejecute antes \"Analizar Censo\" con la comprobación de las anillas y vuelva a "
+    "traspasarlas)");
+inline const QString kPorRepetidaCenso = QStringLiteral(
+    "el análisis las ha marcado como repetidas (su socio tiene otra paloma con la misma anilla y año)");
+inline const QString kPorIncidenciaCenso = QStringLiteral("tienen incidencias en el análisis del censo");
+inline const QString kPorSinDuenoCenso = QStringLiteral("el censo no tiene su club o su socio, o les falta el año");
+inline const QString kPorAnillaCenso = QStringLiteral("su anilla no tiene tres letras y siete cifras");
+
+// The census file's active pigeons (Estado 1) into the main register: with
+// `pichones` those of `anioCenso`, otherwise those of earlier years; with
+// `incidencias` only those with an incidence row (the others are not
+// read). Each pigeon of that selection is taken, already there, or left
+// out and named with why (FilasDejadas), in this order of checks:
+//   - never analysed (repetido Null): it may repeat the ring of another
+//     club's; when no pigeon of the selection is analysed nothing is
+//     written and the run ends with kCensoSinAnalizar (a warning);
+//   - marked repeated by the analysis (repetido not 0);
+//   - without `incidencias`, with an incidence row;
+//   - its club or member without a code in the census file, or no year;
+//   - its ring, the formatted one where the analysis gave one, else the
+//     ring as stored, not of the register's form (three letters, seven
+//     digits).
+// Then, under that ring:
 //   - a pigeon the register lacks is added: census owner, colour, sex (0 a
 //     male), EnListaViaje as "a vuelo", not withdrawn, federative, linked
 //     to its web row (idPasarelaPaloma), parents "0" with colour " ";
 //   - one held by another owner moves to the census owner with those
 //     fields, keeping its parents;
-//   - one held by its census owner is left as it is.
+//   - one held by its census owner is already there, left as it is.
 // All rows in one Transaccion. Progress "<ring>-<year>" per pigeon
-// written. Ends with kTraspasoCensoRealizado (information) when rows were
-// read and none skipped; with skipped rows a warning counts them by why;
-// no message when no rows were read; a year 0 is refused.
+// written. Ends with kTraspasoCensoRealizado (information) when none was
+// left out; otherwise a warning with the pigeons taken and already there
+// and those left out counted and named by why; an empty selection says
+// there was nothing to take (information); a year 0 is refused.
 std::vector<Mensaje> descargarPalomasCenso(const QSqlDatabase& principal, const QString& carpetaTrabajo,
                                            bool pichones, int anioCenso, bool incidencias,
                                            const ProgresoCenso& progreso = {});

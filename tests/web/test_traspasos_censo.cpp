@@ -520,36 +520,58 @@ TEST(PalomasCensoRegistro, PichonesSinIncidencias) {
   const std::vector<Mensaje> m =
       descargarPalomasCenso(base.db, censo.carpeta.path(), true, 2014, false, [&](const QString& t) { progreso << t; });
   ASSERT_EQ(m.size(), 1u);
-  // The pigeons left out (a member without code, two rings not of the
-  // register's form) counted by why: no success said over them.
+  // The ten active young birds of 2014 each end in one count: three taken
+  // (101, 102, 112), one already there (103), six left out, named by why
+  // in the order each why is first met: no success said over them.
   EXPECT_EQ(m[0].tipo, TipoMensaje::Aviso);
   EXPECT_EQ(m[0].titulo, QStringLiteral("VINDARO"));
-  EXPECT_EQ(m[0].texto, QStringLiteral("Traspaso realizado. Palomas del censo que no se han traspasado:\n- 1 porque el "
-                                       "censo no tiene su club o su socio, o les falta el año.\n- 2 porque su anilla "
-                                       "no tiene tres letras y siete cifras."));
+  EXPECT_EQ(m[0].texto,
+            QStringLiteral("Traspaso realizado en parte.\nPalomas traspasadas: 3. Ya estaban: 1.\n"
+                           "Palomas del censo que no se han traspasado: 6.\n"
+                           "1 porque tienen incidencias en el análisis del censo:\n- ESP0000104/2014\n"
+                           "1 porque el análisis las ha marcado como repetidas (su socio tiene otra paloma con la "
+                           "misma anilla y año):\n- ESP0000105/2014\n"
+                           "2 porque su anilla no tiene tres letras y siete cifras:\n- FR0000123/2014\n"
+                           "- esp 109/2014\n"
+                           "1 porque el censo no tiene su club o su socio, o les falta el año:\n- ESP0000110/2014\n"
+                           "1 porque no se han analizado (ejecute antes \"Analizar Censo\" con la comprobación de "
+                           "las anillas y vuelva a traspasarlas):\n- ESP0000111/2014"));
   for (const CasoRegistro& c : kRegistro)
     EXPECT_EQ(palomaRegistro(base.db, c.anillaRegistro, c.censo.anio), c.despues) << c.que;
   EXPECT_EQ(progreso, (QStringList{"ESP0000101-2014", "ESP0000102-2014", "ESP0000112-2014"}));
 }
 
 // Each kind of census pigeon left out, alone beside one taken: the
-// capture ends with a warning counting it, never with the success alone.
+// capture ends with a warning counting and naming it, never with the
+// success alone.
 TEST(PalomasCensoRegistro, CadaPalomaDejadaFueraSinExito) {
-  const QString sinDueno = "\n- 1 porque el censo no tiene su club o su socio, o les falta el año.";
-  const QString anillaMal = "\n- 1 porque su anilla no tiene tres letras y siete cifras.";
+  const QString parte = "Traspaso realizado en parte.\nPalomas traspasadas: 1. Ya estaban: 0.\n"
+                        "Palomas del censo que no se han traspasado: 1.\n1 porque ";
+  const QString sinDueno = "el censo no tiene su club o su socio, o les falta el año:\n- ESP0000302/2014";
   struct Caso {
     const char* que;
     const char* anilla;  // the second pigeon's; none: only the one taken
     int idSocio, idDireccion;
+    std::optional<int> repetido;  // none: never analysed
+    bool incidencia;
     TipoMensaje tipo;
     QString texto;
   };
-  const QString parte = "Traspaso realizado. Palomas del censo que no se han traspasado:";
   const Caso casos[] = {
-      {"nothing left out", nullptr, 1, 17, TipoMensaje::Informacion, "Traspaso realizado con éxito."},
-      {"only a member without code", "ESP0000302", 2, 17, TipoMensaje::Aviso, parte + sinDueno},
-      {"only a club not in the census", "ESP0000302", 1, 99, TipoMensaje::Aviso, parte + sinDueno},
-      {"only a ring not of the register's form", "FR0000302", 1, 17, TipoMensaje::Aviso, parte + anillaMal},
+      {"nothing left out", nullptr, 1, 17, 0, false, TipoMensaje::Informacion, "Traspaso realizado con éxito."},
+      {"only a member without code", "ESP0000302", 2, 17, 0, false, TipoMensaje::Aviso, parte + sinDueno},
+      {"only a club not in the census", "ESP0000302", 1, 99, 0, false, TipoMensaje::Aviso, parte + sinDueno},
+      {"only a ring not of the register's form", "FR0000302", 1, 17, 0, false, TipoMensaje::Aviso,
+       parte + "su anilla no tiene tres letras y siete cifras:\n- FR0000302/2014"},
+      {"only a pigeon never analysed (a census downloaded again after the analysis)", "ESP0000302", 1, 17,
+       std::nullopt, false, TipoMensaje::Aviso,
+       parte + "no se han analizado (ejecute antes \"Analizar Censo\" con la comprobación de las anillas y vuelva a "
+               "traspasarlas):\n- ESP0000302/2014"},
+      {"only a pigeon marked repeated", "ESP0000302", 1, 17, -1, false, TipoMensaje::Aviso,
+       parte + "el análisis las ha marcado como repetidas (su socio tiene otra paloma con la misma anilla y año):\n"
+               "- ESP0000302/2014"},
+      {"only a pigeon with an incidence", "ESP0000302", 1, 17, 0, true, TipoMensaje::Aviso,
+       parte + "tienen incidencias en el análisis del censo:\n- ESP0000302/2014"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.que);
@@ -559,9 +581,12 @@ TEST(PalomasCensoRegistro, CadaPalomaDejadaFueraSinExito) {
              "INSERT INTO vuv_contsocios (idSocio, Codigo, idDireccion) VALUES (1, '0012', 17), (2, '', 17)");
     const QString insertar =
         "INSERT INTO vuv_contpalomas (idPaloma, NumeroAnilla, anio, idSocio, idDireccion, Color, Sexo, Estado, "
-        "repetido, EnListaViaje) VALUES (?, ?, 2014, ?, ?, 'Azul', 0, 1, 0, 1)";
-    escribir(censo.db, insertar, {301, "ESP0000301", 1, 17});
-    if (c.anilla) escribir(censo.db, insertar, {302, c.anilla, c.idSocio, c.idDireccion});
+        "repetido, EnListaViaje) VALUES (?, ?, 2014, ?, ?, 'Azul', 0, 1, ?, 1)";
+    escribir(censo.db, insertar, {301, "ESP0000301", 1, 17, 0});
+    if (c.anilla)
+      escribir(censo.db, insertar,
+               {302, c.anilla, c.idSocio, c.idDireccion, c.repetido ? QVariant(*c.repetido) : QVariant()});
+    if (c.incidencia) escribir(censo.db, "INSERT INTO vuv_contpalomasIncidencias (idPaloma, Tipo) VALUES (302, 3)");
     fixtures::BaseTemporal base;
     const std::vector<Mensaje> m = descargarPalomasCenso(base.db, censo.carpeta.path(), true, 2014, false);
     ASSERT_EQ(m.size(), 1u);
@@ -570,6 +595,92 @@ TEST(PalomasCensoRegistro, CadaPalomaDejadaFueraSinExito) {
     EXPECT_EQ(m[0].texto, c.texto);
     EXPECT_EQ(valor(base.db, "SELECT COUNT(*) FROM Paloma").toInt(), 1);
     EXPECT_EQ(palomaRegistro(base.db, "ESP0000301", 2014).section(u'|', 0, 1), QStringLiteral("00101|0012"));
+  }
+}
+
+// Four active young birds of 2025, one taken and one of each kind the
+// analysis keeps out, captured twice: the second run takes none of those
+// the first left out and changes nothing the first stored; the taken one
+// is then already there, and the three are named again.
+TEST(PalomasCensoRegistro, CuatroPalomasDosVeces) {
+  Censo censo;
+  escribir(censo.db, "INSERT INTO club (Codigo, Nombre, idPasarelaClub) VALUES ('00101', 'Club 00101', 17)");
+  escribir(censo.db, "INSERT INTO vuv_contsocios (idSocio, Codigo, idDireccion) VALUES (1, '0012', 17)");
+  const QString insertar =
+      "INSERT INTO vuv_contpalomas (idPaloma, NumeroAnilla, anio, idSocio, idDireccion, Color, Sexo, Estado, "
+      "repetido, EnListaViaje, NumeroAnillaFormateado) VALUES (?, ?, 2025, 1, 17, 'Azul', 0, 1, ?, 1, ?)";
+  escribir(censo.db, insertar, {401, "esp 4001", 0, "ESP0004001"});        // taken
+  escribir(censo.db, insertar, {402, "ESP0004002", QVariant(), QVariant()});  // never analysed
+  escribir(censo.db, insertar, {403, "ESP0004003", -1, "ESP0004003"});     // repeated
+  escribir(censo.db, insertar, {404, "ESP0004004", 0, "ESP0004004"});      // with an incidence
+  escribir(censo.db, "INSERT INTO vuv_contpalomasIncidencias (idPaloma, Tipo) VALUES (404, 4)");
+  fixtures::BaseTemporal base;
+  const QString dejadas =
+      "Palomas del censo que no se han traspasado: 3.\n"
+      "1 porque no se han analizado (ejecute antes \"Analizar Censo\" con la comprobación de las anillas y vuelva a "
+      "traspasarlas):\n- ESP0004002/2025\n"
+      "1 porque el análisis las ha marcado como repetidas (su socio tiene otra paloma con la misma anilla y año):\n"
+      "- ESP0004003/2025\n"
+      "1 porque tienen incidencias en el análisis del censo:\n- ESP0004004/2025";
+  const QString guardadas = "ESP0004001|2025|00101|0012|Azul|1|1|0|1|401";
+  const QString todas = "SELECT NAnilla || '|' || \"Año\" || '|' || Club || '|' || Socio || '|' || Color || '|' || "
+                        "Sexo || '|' || AVuelo || '|' || Baja || '|' || ConcursoFederativo || '|' || "
+                        "idPasarelaPaloma FROM Paloma ORDER BY NAnilla, \"Año\"";
+  for (int vez = 1; vez <= 2; ++vez) {
+    SCOPED_TRACE(vez);
+    QStringList progreso;
+    const std::vector<Mensaje> m = descargarPalomasCenso(base.db, censo.carpeta.path(), true, 2025, false,
+                                                         [&](const QString& t) { progreso << t; });
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].tipo, TipoMensaje::Aviso);
+    EXPECT_EQ(m[0].texto, QStringLiteral("Traspaso realizado en parte.\nPalomas traspasadas: %1. Ya estaban: %2.\n")
+                                  .arg(vez == 1 ? 1 : 0)
+                                  .arg(vez == 1 ? 0 : 1) +
+                              dejadas);
+    EXPECT_EQ(progreso, vez == 1 ? QStringList{"ESP0004001-2025"} : QStringList{});
+    QStringList filas;
+    for (const Fila& f : vindaro::filas(base.db, todas)) filas << f.first().toString();
+    EXPECT_EQ(filas, QStringList{guardadas});
+  }
+}
+
+// A selection without pigeons says there was nothing to take, and which:
+// no active pigeon of the census year (young birds) or of the years before
+// it (adults), or, asked for those with incidences, none with one.
+TEST(PalomasCensoRegistro, NadaQueTraspasarLoDice) {
+  Censo censo;
+  escribir(censo.db, "INSERT INTO club (Codigo, Nombre, idPasarelaClub) VALUES ('00101', 'Club 00101', 17)");
+  escribir(censo.db, "INSERT INTO vuv_contsocios (idSocio, Codigo, idDireccion) VALUES (1, '0012', 17)");
+  // An active young bird of 2014 without incidences; an adult of 2013 not
+  // active.
+  escribir(censo.db,
+           "INSERT INTO vuv_contpalomas (idPaloma, NumeroAnilla, anio, idSocio, idDireccion, Color, Sexo, Estado, "
+           "repetido, EnListaViaje) VALUES (601, 'ESP0000601', 2014, 1, 17, 'Azul', 0, 1, 0, 1), "
+           "(602, 'ESP0000602', 2013, 1, 17, 'Azul', 0, 0, 0, 1)");
+  struct Caso {
+    bool pichones;
+    int anio;
+    bool incidencias;
+    const char* texto;
+  };
+  const Caso casos[] = {
+      {true, 2015, false,
+       "No hay ninguna paloma que traspasar: el censo no tiene palomas activas de 2015."},
+      {false, 2014, false,
+       "No hay ninguna paloma que traspasar: el censo no tiene palomas activas anteriores a 2014."},
+      {true, 2014, true,
+       "No hay ninguna paloma que traspasar: el censo no tiene palomas activas con incidencias de 2014."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.texto);
+    fixtures::BaseTemporal base;
+    const std::vector<Mensaje> m =
+        descargarPalomasCenso(base.db, censo.carpeta.path(), c.pichones, c.anio, c.incidencias);
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].tipo, TipoMensaje::Informacion);
+    EXPECT_EQ(m[0].titulo, QStringLiteral("VINDARO"));
+    EXPECT_EQ(m[0].texto, QString::fromUtf8(c.texto));
+    EXPECT_EQ(valor(base.db, "SELECT COUNT(*) FROM Paloma").toInt(), 0);
   }
 }
 
@@ -590,7 +701,8 @@ TEST(PalomasCensoRegistro, SinAnalizarDiceQueHacer) {
   for (const bool incidencias : {false, true}) {
     const std::vector<Mensaje> m = descargarPalomasCenso(base.db, censo.carpeta.path(), true, 2014, incidencias);
     ASSERT_EQ(m.size(), 1u);
-    EXPECT_EQ(m[0].tipo, TipoMensaje::Informacion);
+    // Nothing taken: a warning.
+    EXPECT_EQ(m[0].tipo, TipoMensaje::Aviso);
     EXPECT_EQ(m[0].texto, QStringLiteral("Las palomas del censo no se han analizado. Ejecute antes \"Analizar "
                                          "Censo\" con la comprobación de las anillas y vuelva a traspasarlas."));
   }
@@ -598,7 +710,7 @@ TEST(PalomasCensoRegistro, SinAnalizarDiceQueHacer) {
   EXPECT_EQ(palomaRegistro(base.db, "ESP0000201", 2014).section(u'|', 0, 2), QStringLiteral("00202|0001|Rojo"));
 }
 
-// Adults take the earlier years; a selection without rows says nothing; a
+// Adults take the earlier years; a selection without rows says so; a
 // missing year or census file is refused with the register untouched.
 TEST(PalomasCensoRegistro, AdultasVaciosYFallos) {
   Censo censo;
@@ -612,7 +724,10 @@ TEST(PalomasCensoRegistro, AdultasVaciosYFallos) {
   }
   {
     fixtures::BaseTemporal base;
-    EXPECT_TRUE(descargarPalomasCenso(base.db, censo.carpeta.path(), true, 2020, false).empty());
+    const std::vector<Mensaje> ninguna = descargarPalomasCenso(base.db, censo.carpeta.path(), true, 2020, false);
+    ASSERT_EQ(ninguna.size(), 1u);
+    EXPECT_EQ(ninguna[0].texto,
+              QStringLiteral("No hay ninguna paloma que traspasar: el censo no tiene palomas activas de 2020."));
     const std::vector<Mensaje> sinAnio = descargarPalomasCenso(base.db, censo.carpeta.path(), true, 0, false);
     ASSERT_EQ(sinAnio.size(), 1u);
     EXPECT_EQ(sinAnio[0].texto, QStringLiteral("Debe indicar el año del censo."));
