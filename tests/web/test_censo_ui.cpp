@@ -79,6 +79,9 @@ const std::vector<CasoAceptar> kAceptar = {
     {"12: no year", 12, {{"txtAnio", ""}}, Destino::Principal,
      "SELECT COUNT(*) FROM Paloma WHERE NAnilla IN ('ESP0000501', 'ESP0000502')", "0", "0",
      {"I|Debe indicar el año del censo."}, ""},
+    {"12: a census year without pigeons", 12, {{"txtAnio", "2020"}}, Destino::Principal,
+     "SELECT COUNT(*) FROM Paloma WHERE \"Año\" = 2020", "0", "0",
+     {"I|No hay ninguna paloma que traspasar: el censo no tiene palomas activas de 2020."}, ""},
     {"13: the adults into the register", 13, {}, Destino::Principal,
      "SELECT Club || '/' || Socio FROM Paloma WHERE NAnilla = 'ESP0000502' AND \"Año\" = 2012", "", "00101/0012",
      {"I|Traspaso realizado con éxito."}, "ESP0000502-2012"},
@@ -502,6 +505,33 @@ class TestFrmCenso : public QObject, public PruebaVentanaWeb {
     QVERIFY2(hijo<QPlainTextEdit>(v.get(), "Text6")->toPlainText().startsWith(u'\n' + parada),
              qPrintable(hijo<QPlainTextEdit>(v.get(), "Text6")->toPlainText()));
     QCOMPARE(volcar(admin, "SELECT NumeroAnilla FROM vuv_contpalomas WHERE anio = 2012"), QStringList{"ESP0000123"});
+  }
+
+  // "Capturar ... Pichones" by keys on a census downloaded again after the
+  // analysis (a young bird never analysed) and with a pigeon the analysis
+  // marked repeated: the one analysed is taken, the other two are named
+  // with why in a warning, and the register does not get them.
+  void capturarNombraLasPalomasQueNoToma() {
+    const QSqlDatabase censo = web::abrirOCrearBDCenso(carpeta());
+    escribir(censo,
+             "INSERT INTO vuv_contpalomas (idPaloma, NumeroAnilla, anio, idSocio, idDireccion, Color, Sexo, Estado, "
+             "repetido, EnListaViaje, NumeroAnillaFormateado) VALUES "
+             "(506, 'ESP0000506', 2014, 41, 17, 'Azul', 0, 1, NULL, 0, NULL), "
+             "(507, 'ESP0000507', 2014, 41, 17, 'Azul', 0, 1, -1, 0, 'ESP0000507')");
+    auto v = abrir();
+    elegir(v.get(), 12);
+    aceptar(v.get());
+    QCOMPARE(vistosConTipo(),
+             QStringList{"A|Traspaso realizado en parte.\nPalomas traspasadas: 1. Ya estaban: 0.\n"
+                         "Palomas del censo que no se han traspasado: 2.\n"
+                         "1 porque no se han analizado (ejecute antes \"Analizar Censo\" con la comprobación de las "
+                         "anillas y vuelva a traspasarlas):\n- ESP0000506/2014\n"
+                         "1 porque el análisis las ha marcado como repetidas (su socio tiene otra paloma con la misma "
+                         "anilla y año):\n- ESP0000507/2014"});
+    QCOMPARE(consultar(Destino::Principal, "SELECT NAnilla FROM Paloma WHERE \"Año\" = 2014 AND NAnilla IN "
+                                           "('ESP0000501', 'ESP0000506', 'ESP0000507') ORDER BY NAnilla"),
+             QString("ESP0000501"));
+    QVERIFY(v->isEnabled() && hijo<QPushButton>(v.get(), "Command1(0)")->isEnabled());
   }
 
   // "Actualizar" with the server down from the start: no row was tried, so
