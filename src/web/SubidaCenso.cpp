@@ -4,6 +4,8 @@
 #include "app/datos/Datos.h"
 #include "web/IdentificadoresWeb.h"
 
+#include <algorithm>
+
 namespace vindaro::web {
 
 bool ResultadoSubidaCenso::conErrores() const {
@@ -27,11 +29,13 @@ QString ResultadoSubidaCenso::mensaje() const {
                                  .arg(noValidas)
                                  .arg(fallidas)
                                  .arg(omitidas);
-  // What a stop left untried, and how it is completed.
-  if (!parada.isEmpty())
-    texto += QStringLiteral(" Sin intentar: %1.\nRepita la subida para completarla: las palomas ya subidas se "
-                            "actualizan de nuevo.")
-                 .arg(sinIntentar);
+  // What a stop left untried, and how it is completed: repeating the
+  // upload mends no refused connection (the cause says what to mend).
+  if (!parada.isEmpty()) {
+    texto += QStringLiteral(" Sin intentar: %1.").arg(sinIntentar);
+    if (reintentar)
+      texto += QStringLiteral("\nRepita la subida para completarla: las palomas ya subidas se actualizan de nuevo.");
+  }
   return texto;
 }
 
@@ -91,22 +95,40 @@ ResultadoSubidaCenso subirCensoWeb(const QSqlDatabase& principal, ConexionWeb& w
   };
   // A failure that is no row's own stops the run at row `i`: it failed
   // (or, `subida`, it went up and its local link failed), the rows after
-  // it to be worked are not tried; the stop is said. A server never
-  // reached tried nothing, row `i` included: the stop is the connection's
-  // error.
-  auto detener = [&](std::size_t i, const QString& anilla, const QString& causa, bool subida = false,
-                     const ErrorBD* error = nullptr) {
-    r.sinConexion = !subida && web.servidorPerdido() && !web.huboConexion();
-    ++(r.sinConexion ? r.sinIntentar : subida ? r.subidas : r.fallidas);
+  // it to be worked are not tried; the stop is said.
+  auto detener = [&](std::size_t i, const QString& anilla, const QString& causa, bool subida = false) {
+    ++(subida ? r.subidas : r.fallidas);
     for (std::size_t j = i + 1; j < fichero.filas.size(); ++j) ++(omitida(fichero.filas[j]) ? r.omitidas : r.sinIntentar);
-    r.parada = r.sinConexion ? (error ? conCausa(kSinConexionWeb, *error) : conCausa(kSinConexionWeb, causa, true))
-               : subida      ? QStringLiteral("La subida se ha detenido tras la paloma %1, que se ha subido sin enlazarla "
-                                              "en la base de datos: %2")
-                                   .arg(anilla, causa)
-                             : QStringLiteral("La subida se ha detenido en la paloma %1, que no se ha subido: %2")
-                                   .arg(anilla, causa);
+    r.parada = subida ? QStringLiteral("La subida se ha detenido tras la paloma %1, que se ha subido sin enlazarla "
+                                       "en la base de datos: %2")
+                            .arg(anilla, causa)
+                      : QStringLiteral("La subida se ha detenido en la paloma %1, que no se ha subido: %2")
+                            .arg(anilla, causa);
     anotar(r.parada);
   };
+  // The connection is made before the first row to work: a server never
+  // reached, or one that refuses the connection (the account, the
+  // database, its grant, the certificate), tried no row. The stop is the
+  // connection's error with its cause, and every row to be worked counts
+  // as not tried.
+  const auto aTrabajar = std::count_if(fichero.filas.begin(), fichero.filas.end(),
+                                       [&](const FilaCensoSubida& f) { return !omitida(f); });
+  if (aTrabajar > 0) {
+    try {
+      web.lectura([](const QSqlDatabase&) {});
+    } catch (const ErrorBD& e) {
+      // A server lost earlier in this run is a stop at the first row below.
+      if (!web.huboConexion()) {
+        r.sinConexion = true;
+        r.reintentar = esperarPuedeArreglar(e);
+        r.omitidas = int(fichero.filas.size() - aTrabajar);
+        r.sinIntentar = int(aTrabajar);
+        r.parada = conCausa(kSinConexionWeb, e);
+        anotar(r.parada);
+        return r;
+      }
+    }
+  }
   for (std::size_t i = 0; i < fichero.filas.size(); ++i) {
     const FilaCensoSubida& f = fichero.filas[i];
     if (omitida(f)) {
@@ -165,7 +187,7 @@ ResultadoSubidaCenso subirCensoWeb(const QSqlDatabase& principal, ConexionWeb& w
     } catch (const ErrorBD& e) {
       // The web or the main database failed beyond the connection's own
       // retries.
-      detener(i, anilla, e.texto(), false, &e);
+      detener(i, anilla, e.texto());
       break;
     }
   }

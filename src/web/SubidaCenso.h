@@ -16,8 +16,11 @@
 // retries) or of the main database stops the run: that row counts as
 // failed, those after it as not tried, and the stop has its line. A row
 // that went up and whose local link failed counts as up, the run stopping
-// after it. A server never reached tried no row: the stop is the
-// connection's error, and every row to be worked counts as not tried.
+// after it. The connection is made before the first row to work: a
+// server never reached, or one that refuses the connection (a refused
+// login, a missing database or grant, a refused TLS handshake), tried no
+// row: the stop is the connection's error with its Spanish cause, and
+// every row to be worked counts as not tried.
 
 #include "web/BaseCenso.h"
 #include "web/ConexionWeb.h"
@@ -52,11 +55,16 @@ struct ResultadoSubidaCenso {
   // Rows to be worked that a stop left untried.
   int sinIntentar = 0;
   // The stop's log line ("La subida se ha detenido en la paloma …", or,
-  // the server never reached, kSinConexionWeb with its cause); empty when
+  // the connection not made, kSinConexionWeb with its cause); empty when
   // the run went to the file's end.
   QString parada;
-  // The server was never reached: no row was tried.
+  // The connection was not made (a server never reached, or one that
+  // refused the account, the database, its grant or the certificate): no
+  // row was tried.
   bool sinConexion = false;
+  // Whether running the upload again may complete it (false: the server
+  // refused the connection, and its cause says what to mend first).
+  bool reintentar = true;
   // Whether anything was not done: a row refused, not valid or failed, or
   // a stop (also one after a row that went up). The closing box is then a
   // warning.
@@ -66,8 +74,9 @@ struct ResultadoSubidaCenso {
   // stopped, "Traspaso sin terminar: " and its stop, with the rows not
   // tried and how to complete it; with errors and nothing up, "No se ha
   // subido ninguna paloma a la WEB: " and the stop or the first cause; the
-  // server never reached, the connection's error, the counts and the rows
-  // not tried.
+  // connection not made, the connection's error, the counts and the rows
+  // not tried, and how to complete it only where repeating may mend it
+  // (`reintentar`).
   QString mensaje() const;
 };
 

@@ -556,6 +556,33 @@ class TestFrmCenso : public QObject, public PruebaVentanaWeb {
              qPrintable(vistos[0]));
   }
 
+  // "Actualizar" on a server that refuses the password of the settings: no
+  // row was tried, the box is critical, the connection's refusal with its
+  // cause, both rows not tried, and no advice to repeat the upload.
+  void actualizarConLaClaveRechazadaNoIntentaNada() {
+    QVERIFY(ficheroDosPalomas());
+    web::AccesoWeb otraClave = acceso();
+    otraClave.servidor = [d = baseWeb->datos]() mutable {
+      d.clave = QStringLiteral("otra-clave-7731");
+      return std::optional<DatosServidor>(d);
+    };
+    auto v = abrirVentana<FrmCenso>(sesion, otraClave);
+    pulsarConTeclado(hijo<QPushButton>(v.get(), "Command2"));
+    const QStringList vistos = vistosConTipo();
+    QCOMPARE(vistos.size(), 1);
+    QVERIFY2(vistos[0].startsWith("C|Error al establecer la conexión con la WEB.\n\nNo se ha podido abrir la base "
+                                  "de datos "),
+             qPrintable(vistos[0]));
+    QVERIFY2(vistos[0].contains("\nEl servidor no acepta el usuario vindaro con esa contraseña. "),
+             qPrintable(vistos[0]));
+    QVERIFY2(vistos[0].endsWith("\nPalomas subidas: 0. Rechazadas: 0. No válidas: 0. Fallidas: 0. Omitidas: 0. Sin "
+                                "intentar: 2."),
+             qPrintable(vistos[0]));
+    QVERIFY2(!hijo<QPlainTextEdit>(v.get(), "Text6")->toPlainText().contains("en la paloma"),
+             qPrintable(hijo<QPlainTextEdit>(v.get(), "Text6")->toPlainText()));
+    QCOMPARE(volcar(admin, "SELECT COUNT(*) FROM vuv_contpalomas WHERE anio = 2012"), QStringList{"0"});
+  }
+
   // "Imprimir Censos" with the print boxes: the club and member of the
   // analysis row, the print date, the federation and the listing chosen
   // by the arrow keys inside their frames. Member 41 of club 17 is Ana Gil,

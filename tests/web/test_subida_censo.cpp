@@ -207,6 +207,80 @@ TEST_F(SubidaCenso, ServidorNuncaAlcanzadoNoIntentaNingunaFila) {
   EXPECT_EQ(valor(admin, "SELECT COUNT(*) FROM vuv_contpalomas").toInt(), 0);
 }
 
+// A server that refuses the connection: the account's password, a
+// database that is not there, one the account may not use, or a TLS
+// handshake refused (no authority given, and none of the system's signed
+// the server's certificate). No row was tried: nothing failed and the run
+// stopped at no pigeon; the stop is the connection's error with the
+// Spanish cause the connection gives, every row to be worked not tried,
+// and no advice to repeat the upload, which mends none of them.
+struct CasoRechazo {
+  const char* nombre;
+  const char* clave;  // null: the right one
+  const char* base;   // null: the test's
+  bool cifrado;       // to the fixture's TLS server, encrypted
+  const char* causa;  // the cause's Spanish words, as the connection gives them
+};
+
+class SubidaCensoRechazada : public SubidaCenso, public ::testing::WithParamInterface<CasoRechazo> {
+ protected:
+  static void SetUpTestSuite() {
+    if (servidorDePruebas()) tls = std::make_unique<ServidorTlsDeLasPruebas>("VINDARO_WEB_TLS", nullptr);
+  }
+  static void TearDownTestSuite() { tls.reset(); }
+  static inline std::unique_ptr<ServidorTlsDeLasPruebas> tls;
+};
+
+TEST_P(SubidaCensoRechazada, NingunaFilaIntentada) {
+  const CasoRechazo& c = GetParam();
+  fichero({{"00101", "12", "ESP", 1, 2014, "Azul", "M"},
+           {"00101", "12", "ESP", 2, 2014, "Azul", "M"},
+           {"00101", "12", "ESP", "x", 2014, "Azul", "M"},
+           {"00202", "1", "ESP", 4, 2014, "Azul", "M"},
+           {"00101", "12", "ESP", 5, 2014, "Azul", "M"}});
+  DatosServidor d = *servidor;
+  if (c.cifrado) {
+    ASSERT_TRUE(tls->listo()) << tls->salida().toStdString();
+    d = tls->cifrada();
+    d.certificadoCA.clear();
+  }
+  if (c.clave) d.clave = QString::fromUtf8(c.clave);
+  if (c.base) d.base = QString::fromUtf8(c.base);
+  web = std::make_unique<web::ConexionWeb>(d, reintentosBreves());
+  const ResultadoSubidaCenso r = subir(true, "00101");
+  EXPECT_TRUE(r.sinConexion);
+  EXPECT_EQ(r.subidas + r.rechazadas + r.fallidas, 0);
+  EXPECT_EQ(r.noValidas, 1);
+  EXPECT_EQ(r.omitidas, 1);
+  EXPECT_EQ(r.sinIntentar, 3);
+  EXPECT_TRUE(progreso.empty());
+  ASSERT_EQ(r.lineas.size(), 2u);
+  EXPECT_EQ(r.lineas[0], "Fila 3: valor no válido en Anilla: x");
+  EXPECT_EQ(r.lineas[1], r.parada);
+  EXPECT_TRUE(r.parada.startsWith("Error al establecer la conexión con la WEB.\n\n")) << r.parada.toStdString();
+  EXPECT_TRUE(r.parada.contains(QString::fromUtf8(c.causa))) << r.parada.toStdString();
+  EXPECT_FALSE(r.parada.contains("en la paloma")) << r.parada.toStdString();
+  EXPECT_TRUE(r.conErrores());
+  EXPECT_EQ(r.mensaje(), r.parada + "\nPalomas subidas: 0. Rechazadas: 0. No válidas: 1. Fallidas: 0. Omitidas: 1. "
+                                    "Sin intentar: 3.");
+  EXPECT_EQ(valor(admin, "SELECT COUNT(*) FROM vuv_contpalomas").toInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, SubidaCensoRechazada,
+    ::testing::Values(
+        CasoRechazo{"ClaveIncorrecta", "otra-clave-7731", nullptr, false,
+                    "El servidor no acepta el usuario vindaro con esa contraseña. Revise el usuario y la contraseña"},
+        CasoRechazo{"BaseQueNoExiste", nullptr, "vindaro_web_que_no_existe", false,
+                    "No existe la base de datos vindaro_web_que_no_existe en ese servidor. Compruebe"},
+        CasoRechazo{"BaseSinPermiso", nullptr, "otra_base", false,
+                    "No existe la base de datos otra_base en ese servidor, o el usuario vindaro no tiene permiso "
+                    "para usarla."},
+        CasoRechazo{"CertificadoSinAutoridad", nullptr, nullptr, true,
+                    "El certificado del servidor no está firmado por ninguna de las autoridades de certificación "
+                    "del sistema"}),
+    [](const auto& i) { return std::string(i.param.nombre); });
+
 // A pigeon that went up and whose local link the main database refuses:
 // the run stops after it, the pigeon counted up (it is on the web), never
 // failed, the row after it not tried, and the closing text a stop, never
