@@ -129,6 +129,46 @@ TEST(NormalizacionAnillas, AnillasDelClubDosVeces) {
   }
 }
 
+// The only rings left are "ESP" or "CAN" rings without one to seven
+// digits after it (none whose new form exists): the run is still done
+// only in part, and they are named; with one ring rewritten beside them,
+// and alone.
+TEST(NormalizacionAnillas, SoloAnillasSinCifrasSinExito) {
+  BaseWeb web;
+  if (!web.disponible) GTEST_SKIP() << kSinServidor;
+  fixtures::BaseTemporal base;
+  const QString sinCifras = "Anillas no corregidas porque no llevan de una a siete cifras tras ESP o CAN: ";
+  struct Caso {
+    const char* que;
+    QStringList anillas;  // the club's active rings of 2014
+    QStringList despues;
+    int dejadas;  // rings read and left
+    QString texto;
+  };
+  const Caso casos[] = {
+      {"four without digits beside one rewritten",
+       {"ESP7", "CAN", "CAN1x", "ESP", "ESP12a"},
+       {"ESP0000007", "CAN", "CAN1x", "ESP", "ESP12a"},
+       4,
+       "Traspaso realizado en parte.\nAnillas corregidas: 1.\n" + sinCifras +
+           "4\n- CAN (2014)\n- CAN1x (2014)\n- ESP (2014)\n- ESP12a (2014)"},
+      {"one without digits alone", {"ESP"}, {"ESP"}, 1,
+       "Traspaso realizado en parte.\nAnillas corregidas: 0.\n" + sinCifras + "1\n- ESP (2014)"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    cargarEsquemaWeb(web.db);
+    clubesWeb(web.db);
+    for (const QString& a : c.anillas) palomaWeb(web.db, a, 2014, kWebClub00101, 1, 0);
+    ConexionWeb conexion(web.datos, reintentosBreves());
+    CuentaCopiaCenso cuenta;
+    const auto mensajes = normalizarAnillasWeb(base.db, conexion, "00101", {}, &cuenta);
+    EXPECT_EQ(textos(mensajes), QStringList{aviso(c.texto)});
+    EXPECT_EQ(anillasWeb(web.db), c.despues);
+    EXPECT_EQ(cuenta.dejadas, c.dejadas);
+  }
+}
+
 // A code given and not on the web changes nothing; an empty one works on
 // the rings without club.
 TEST(NormalizacionAnillas, CodigosDelClub) {
