@@ -39,6 +39,11 @@ struct Censo {
              "EnListaViaje) VALUES (?, ?, ?, 1, 17, 1, 0, ?)",
              {idPaloma, anilla, anio, opcional(enListaViaje)});
   }
+  // Club 00101 as web club 17 with its member 0012 as web member 1.
+  void socio0012() const {
+    escribir(db, "INSERT INTO club (Codigo, Nombre, idPasarelaClub) VALUES ('00101', 'Club 00101', 17)");
+    escribir(db, "INSERT INTO vuv_contsocios (idSocio, Codigo, idDireccion) VALUES (1, '0012', 17)");
+  }
   // The census flag; nothing when Null.
   std::optional<int> enListaViaje(int idPaloma) const {
     const QVariant v = valor(db, "SELECT EnListaViaje FROM vuv_contpalomas WHERE idPaloma = ?", {idPaloma});
@@ -604,8 +609,7 @@ TEST(PalomasCensoRegistro, CadaPalomaDejadaFueraSinExito) {
 // is then already there, and the three are named again.
 TEST(PalomasCensoRegistro, CuatroPalomasDosVeces) {
   Censo censo;
-  escribir(censo.db, "INSERT INTO club (Codigo, Nombre, idPasarelaClub) VALUES ('00101', 'Club 00101', 17)");
-  escribir(censo.db, "INSERT INTO vuv_contsocios (idSocio, Codigo, idDireccion) VALUES (1, '0012', 17)");
+  censo.socio0012();
   const QString insertar =
       "INSERT INTO vuv_contpalomas (idPaloma, NumeroAnilla, anio, idSocio, idDireccion, Color, Sexo, Estado, "
       "repetido, EnListaViaje, NumeroAnillaFormateado) VALUES (?, ?, 2025, 1, 17, 'Azul', 0, 1, ?, 1, ?)";
@@ -649,8 +653,7 @@ TEST(PalomasCensoRegistro, CuatroPalomasDosVeces) {
 // it (adults), or, asked for those with incidences, none with one.
 TEST(PalomasCensoRegistro, NadaQueTraspasarLoDice) {
   Censo censo;
-  escribir(censo.db, "INSERT INTO club (Codigo, Nombre, idPasarelaClub) VALUES ('00101', 'Club 00101', 17)");
-  escribir(censo.db, "INSERT INTO vuv_contsocios (idSocio, Codigo, idDireccion) VALUES (1, '0012', 17)");
+  censo.socio0012();
   // An active young bird of 2014 without incidences; an adult of 2013 not
   // active.
   escribir(censo.db,
