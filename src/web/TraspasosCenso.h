@@ -119,13 +119,14 @@ inline const QString kPorSinDuenoCenso = QStringLiteral("el censo no tiene su cl
 inline const QString kPorAnillaCenso = QStringLiteral("su anilla no tiene tres letras y siete cifras");
 
 // The census file's active pigeons (Estado 1) into the main register: with
-// `pichones` those of `anioCenso`, otherwise those of earlier years; with
-// `incidencias` only those with an incidence row (the others are not
-// read). Each pigeon of that selection is taken, already there, or left
-// out and named with why (FilasDejadas), in this order of checks:
+// `pichones` those of `anioCenso`, otherwise those of earlier years. When
+// none of them is analysed nothing is written and the run ends with
+// kCensoSinAnalizar (a warning). With `incidencias` only those with an
+// incidence row are then read (the others are not). Each pigeon read is
+// taken, already there, or left out and named with why (FilasDejadas),
+// in this order of checks:
 //   - never analysed (repetido Null): it may repeat the ring of another
-//     club's; when no pigeon of the selection is analysed nothing is
-//     written and the run ends with kCensoSinAnalizar (a warning);
+//     club's;
 //   - marked repeated by the analysis (repetido not 0);
 //   - without `incidencias`, with an incidence row;
 //   - its club or member without a code in the census file, or no year;
