@@ -280,12 +280,20 @@ std::vector<Mensaje> descargarPalomasCenso(const QSqlDatabase& principal, const 
     // (one never analysed may repeat the ring of another club's).
     if (std::none_of(palomas.begin(), palomas.end(), [](const PalomaCenso& p) { return p.repetido.has_value(); }))
       return {TipoMensaje::Aviso, kTituloMensajes, kCensoSinAnalizar};
-    // The pigeons with an incidence (a row without pigeon names none).
+    // The pigeons with an incidence (a row without pigeon names none). The
+    // second row of a type 4 incidence is kept under the pigeon's
+    // identifier plus kDesplazamientoIncidenciaCenso, which may be another
+    // pigeon's: it is the first row's pigeon's, never that one's.
     QSet<qlonglong> conIncidencias;
     {
-      SentenciaRepetida q(censo, QStringLiteral("SELECT idPaloma FROM vuv_contpalomasIncidencias "
+      SentenciaRepetida q(censo, QStringLiteral("SELECT idPaloma, Tipo, Incidencia FROM vuv_contpalomasIncidencias "
                                                 "WHERE idPaloma IS NOT NULL"));
-      while (q.siguiente()) conIncidencias.insert(q.entero(0));
+      while (q.siguiente()) {
+        const bool segundaFila =
+            !q.nulo(1) && q.entero(1) == static_cast<long long>(TipoIncidenciaCenso::AnillaEnFederacion) &&
+            !q.nulo(2) && q.texto(2).startsWith(kIncidenciaEnCenso);
+        if (!segundaFila) conIncidencias.insert(q.entero(0));
+      }
     }
     if (incidencias) {
       // Only those with an incidence are read.

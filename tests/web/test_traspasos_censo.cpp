@@ -4,6 +4,7 @@
 #include "BaseWeb.h"
 #include "DatosBanderas.h"
 #include "fixtures/Fixtures.h"
+#include "web/AnalisisCenso.h"
 #include "web/BaseCenso.h"
 #include "web/TraspasosCenso.h"
 #include "registers/Palomas.h"
@@ -646,6 +647,37 @@ TEST(PalomasCensoRegistro, CuatroPalomasDosVeces) {
     for (const Fila& f : vindaro::filas(base.db, todas)) filas << f.first().toString();
     EXPECT_EQ(filas, QStringList{guardadas});
   }
+}
+
+// The analysis finds adult 7 of the census held by club 00202 in the
+// register: its second incidence row is kept under 7 + 50000, which is
+// also the identifier of the census's adult 50007, which has none. 7 is
+// left out with its incidence; 50007 is taken.
+TEST(PalomasCensoRegistro, SegundaFilaDeUnaIncidenciaNoEsDeOtraPaloma) {
+  Censo censo;
+  censo.socio0012();
+  escribir(censo.db,
+           "INSERT INTO vuv_contpalomas (idPaloma, NumeroAnilla, anio, idSocio, idDireccion, Color, Sexo, Estado, "
+           "EnListaViaje) VALUES (7, 'ESP0000007', 2014, 1, 17, 'Azul', 0, 1, 1), "
+           "(50007, 'ESP0050007', 2014, 1, 17, 'Azul', 0, 1, 1)");
+  fixtures::BaseTemporal base;
+  escribir(base.db, "INSERT INTO Paloma (NAnilla, \"Año\", Club, Socio, Color) VALUES ('ESP0000007', 2014, '00202', "
+                    "'0001', 'Rojo')");
+  {
+    ConexionWeb sinUsar(pruebas::servidorAusente(1), reintentosBreves());
+    ASSERT_TRUE(analizarCenso(censo.carpeta.path(), base.db, sinUsar, {}, {}, 2015, false, true).exito);
+  }
+  ASSERT_EQ(valor(censo.db, "SELECT group_concat(idPaloma) FROM (SELECT idPaloma FROM vuv_contpalomasIncidencias "
+                            "WHERE Tipo = 4 ORDER BY idPaloma)").toString(),
+            QStringLiteral("7,50007"));
+  const std::vector<Mensaje> m = descargarPalomasCenso(base.db, censo.carpeta.path(), false, 2015, false);
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].tipo, TipoMensaje::Aviso);
+  EXPECT_EQ(m[0].texto, QStringLiteral("Traspaso realizado en parte.\nPalomas traspasadas: 1. Ya estaban: 0.\n"
+                                       "Palomas del censo que no se han traspasado: 1.\n"
+                                       "1 porque tienen incidencias en el análisis del censo:\n- ESP0000007/2014"));
+  EXPECT_EQ(palomaRegistro(base.db, "ESP0050007", 2014).section(u'|', 0, 1), QStringLiteral("00101|0012"));
+  EXPECT_EQ(palomaRegistro(base.db, "ESP0000007", 2014).section(u'|', 0, 1), QStringLiteral("00202|0001"));
 }
 
 // A selection without pigeons says there was nothing to take, and which:
