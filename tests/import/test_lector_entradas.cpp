@@ -262,9 +262,12 @@ TEST(LectorEntradasDia, UnCampoQueFaltaEnElPaqueteUnaFilaPorEntradaYSeGuardaSinE
     DiaNueve::nueve(p);
     sql(p, "ALTER TABLE PaloConc DROP COLUMN NumeroCesta");
   });
-  ASSERT_TRUE(f.importar().hecho);
-  EXPECT_EQ(f.log("Descripcion = '" + kErrorConcurso + "'"),
-            (Filas{cl("ESP0000014", "0001", kErrorConcurso), cl("ESP0000018", "0002", kErrorConcurso)}));
+  const ResultadoImportacion r = f.importar();
+  ASSERT_TRUE(r.hecho);
+  const QString falta = kErrorConcurso + ". El paquete no trae el campo NumeroCesta.";
+  EXPECT_EQ(f.log("Descripcion = '" + falta + "'"), (Filas{cl("ESP0000014", "0001", falta), cl("ESP0000018", "0002", falta)}));
+  // The two entries stored are taken in part.
+  EXPECT_EQ(r.filasEnParte, 2);
   // The stored basket stays; the new entry takes the default.
   const Filas esperado = {{"ESP0000014", "10:15:00", "1"}, {"ESP0000018", "00:45:00", "0"}};
   EXPECT_EQ(f.tabla("SELECT Paloma, HComprobacion, NumeroCesta FROM PaloConc WHERE Paloma IN ('ESP0000014', "
