@@ -311,20 +311,25 @@ TEST(ImportarDatos, ElMismoPaqueteDosVecesNoCambiaNadaGuardado) {
     const char* que;
     bool enLaFederacion;
     std::vector<CuentaFilas> primera;
+    QString final;  // the end of either run
   };
   const Caso casos[] = {
       {"paquete del club en la federacion", true,
        {{"Socios", 4, 1, 2, 1, 1},
         {"Palomas", 5, 0, 2, 1, 1},
         {"Palomas a concurso", 4, 0, 1, 1},
-        {"Palomas a campeonato", 4, 0, 1, 0}}},
+        {"Palomas a campeonato", 4, 0, 1, 0}},
+       "Traspaso finalizado, pero 6 filas del paquete no se han importado y 2 se han importado sin alguno de sus "
+       "campos: quedan anotadas, con su motivo, en el informe de incidencias."},
       {"paquete de la federacion en el club", false,
        {{"Concursos", 3, 0, 0, 0, 1},
         {"Series", 3, 0, 0, 0},
         {"Campeonatos", 2, 0, 1, 0},
         {"Puntos de suelta", 2, 0, 0, 0},
         {"Colores", 1, 0, 0, 0},
-        {"Licencias nacionales", 1, 0, 1, 0}}},
+        {"Licencias nacionales", 1, 0, 1, 0}},
+       "Traspaso finalizado, pero 2 filas del paquete no se han importado y 1 se ha importado sin alguno de sus "
+       "campos: quedan anotadas, con su motivo, en el informe de incidencias."},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.que);
@@ -350,6 +355,8 @@ TEST(ImportarDatos, ElMismoPaqueteDosVecesNoCambiaNadaGuardado) {
     const ResultadoImportacion primera = importar(base.db, s, pasosImportacion());
     ASSERT_TRUE(primera.hecho) << primera.mensaje->texto.toStdString();
     EXPECT_EQ(primera.cuentas, c.primera);
+    EXPECT_EQ(primera.mensaje->tipo, TipoMensaje::Aviso);
+    EXPECT_EQ(primera.mensaje->texto, c.final);
     const QStringList trasLaPrimera = guardado(base.db);
     // The package is used up by a run: the same one put back.
     if (c.enLaFederacion) {
@@ -371,6 +378,7 @@ TEST(ImportarDatos, ElMismoPaqueteDosVecesNoCambiaNadaGuardado) {
                 primera.cuentas[i].delClub() + primera.cuentas[i].porRegla);
     }
     EXPECT_EQ(segunda.filasFuera, primera.filasFuera);
+    EXPECT_EQ(segunda.mensaje->texto, c.final);
   }
 }
 
