@@ -404,6 +404,36 @@ TEST(LectorEntradasConcurso, CadaComprobacionConSuTextoYLasEdades) {
             "    PALOMAS A CAMPEONATO:  Enviadas: 11 - Importadas: 5");
 }
 
+// A race row stored without one of its fields: a modality its column
+// cannot take, or a column the package lacks. The row is taken in part,
+// its error row naming the field and why, and the run ends in a warning.
+TEST(LectorEntradasConcurso, UnCampoQueNoSeGuardaDejaLaFilaTomadaEnParte) {
+  const QString error = "Error TRASPASANDO LA INFORMACIÓN DE LA PALOMA A CAMPEONATO: 01. ";
+  struct Caso {
+    const char* que;
+    const char* modalidad;
+    const char* cambio;  // on the package, after its row
+    QString motivo;
+  } casos[] = {
+      {"modalidad de tres letras", "XYZ", "SELECT 1", "El campo Modalidad ocupa 3 caracteres, más de los 2 que puede ocupar."},
+      {"sin la columna Series", "CO", "ALTER TABLE PaloSeri DROP COLUMN Series", "El paquete no trae el campo Series."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    Campeonatos f;
+    f.paquete([&](const QSqlDatabase& p) {
+      serie(p, "01", "ESP0000050", 2025, c.modalidad);
+      sql(p, c.cambio);
+    });
+    const ResultadoImportacion r = f.importar();
+    ASSERT_TRUE(r.hecho) << r.mensaje->texto.toStdString();
+    EXPECT_EQ(f.log("Descripcion LIKE 'Error%'"), Filas{concursoFila("00101", " ", "ESP0000050", "2025", error + c.motivo)});
+    EXPECT_EQ(r.cuentas, (std::vector<CuentaFilas>{{"Palomas a concurso"}, {"Palomas a campeonato", 1, 0, 0, 0, 1}}));
+    EXPECT_EQ(r.mensaje->tipo, TipoMensaje::Aviso);
+    EXPECT_EQ(f.tabla("SELECT Paloma FROM PaloSeri"), Filas{{"ESP0000050"}});
+  }
+}
+
 // One ring in two years, of two owners, in two races of the day: each
 // race row is decided on its own pigeon, whatever the day's other race found.
 TEST(LectorEntradasConcurso, ElMismoAnilloDeOtroAnioEnOtraCarreraDelDia) {
