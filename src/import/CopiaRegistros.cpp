@@ -217,6 +217,20 @@ QString motivoTamano(const ComprobacionCampo& c, const QString& campo, const Val
   }
 }
 
+// Why a value failed a column of its kind, when it is not a text's size.
+QString motivoClase(const ComprobacionCampo& c, const QString& campo) {
+  switch (c.clase) {
+    case ClaseCampo::Entero: return QStringLiteral("El campo %1 no trae un número entero").arg(campo);
+    case ClaseCampo::SiNo: return QStringLiteral("El campo %1 no trae un sí o un no").arg(campo);
+    case ClaseCampo::Real: return QStringLiteral("El campo %1 no trae un número").arg(campo);
+    case ClaseCampo::Fecha: return QStringLiteral("El campo %1 no trae una fecha").arg(campo);
+    case ClaseCampo::Hora: return QStringLiteral("El campo %1 no trae una hora").arg(campo);
+    case ClaseCampo::Codigo:
+      return QStringLiteral("El campo %1 no trae un código de %2 cifras como mucho, sin blancos").arg(campo).arg(c.longitud);
+    default: return QStringLiteral("El campo %1 trae un valor que la tabla no admite").arg(campo);
+  }
+}
+
 // esVacio() without making a text of a number or of a text: the values a
 // reader gives are mostly of these kinds.
 bool vacio(const QVariant& v) {
@@ -288,6 +302,8 @@ ComprobacionCampo comprobacionDe(const QString& tabla, const QString& columna, c
     return {ClaseCampo::Texto, kTextoMaximo};
   return {ClaseCampo::Libre, 0};
 }
+
+QString motivoFaltante(const QString& campo) { return QStringLiteral("El paquete no trae el campo %1").arg(campo); }
 
 QString conMotivo(const QString& error, const QString& motivo) {
   return motivo.isEmpty() ? error : error + QStringLiteral(". ") + motivo + QLatin1Char('.');
@@ -420,9 +436,14 @@ bool CopiaRegistros::fijar(int propio, const QVariant& valor) {
   const Campo& campo = campos_[campoDePropio_.at(propio)];
   const std::optional<QVariant> admitido = valorAdmitido(campo.comprobacion, valor);
   propioFallido_[propio] = !admitido;
-  motivosPropios_[propio] = admitido || valor.typeId() == QMetaType::QByteArray
-                                ? QString()
-                                : motivoTamano(campo.comprobacion, campo.nombre, valor.toString().size());
+  if (admitido) {
+    motivosPropios_[propio].clear();
+  } else {
+    motivosPropios_[propio] = valor.typeId() == QMetaType::QByteArray
+                                  ? QString()
+                                  : motivoTamano(campo.comprobacion, campo.nombre, valor.toString().size());
+    if (motivosPropios_[propio].isEmpty()) motivosPropios_[propio] = motivoClase(campo.comprobacion, campo.nombre);
+  }
   propios_[propio] = admitido && admitido->isValid() ? *admitido : valor;
   return admitido.has_value();
 }
@@ -452,7 +473,9 @@ CopiaRegistros::Revision CopiaRegistros::revisar() {
       continue;
     }
     c.fallido = true;
-    r.fallos.push_back({c.nombre, c.clave, motivoTamano(c.comprobacion, c.nombre, v)});
+    QString motivo = motivoTamano(c.comprobacion, c.nombre, v);
+    if (motivo.isEmpty()) motivo = motivoClase(c.comprobacion, c.nombre);
+    r.fallos.push_back({c.nombre, c.clave, std::move(motivo)});
     if (c.clave)
       r.clave = true;
     else

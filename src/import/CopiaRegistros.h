@@ -92,8 +92,8 @@ class CopiaRegistros {
   // take it: it is then stored as a failed field (kept on an update, the
   // default on an insert) and the reader logs it.
   bool fijar(int propio, const QVariant& valor);
-  // Why the value last given to an own column failed, when it is a text
-  // over its field's size (see Fallo::motivo); empty otherwise.
+  // Why the value last given to an own column failed (see Fallo::motivo);
+  // empty when it did not.
   const QString& motivoPropio(int propio) const { return motivosPropios_.at(propio); }
 
   // The current source row checked field by field against the main table.
@@ -107,9 +107,10 @@ class CopiaRegistros {
   struct Fallo {
     QString campo;       // the main table's column
     bool clave = false;  // one of the key columns
-    // A text over its field's size: its size and the limit, for the
-    // reader's error row ("El campo Color ocupa 300 caracteres, más de
-    // los 255 que puede ocupar"); empty for a value of another kind.
+    // Why, for the reader's error row, naming the field: a text over its
+    // field's size with its size and the limit ("El campo Color ocupa 300
+    // caracteres, más de los 255 que puede ocupar"), any other value by what
+    // its column takes ("El campo HSuelta no trae una hora").
     QString motivo;
   };
   struct Revision {
@@ -118,8 +119,8 @@ class CopiaRegistros {
     std::vector<Fallo> fallos;  // every copied field that failed, key ones too, in table order
     // Whether the column `campo` (any letter case) failed.
     bool fallo(const QString& campo) const;
-    // Why the first key column that failed did, for the record's error row:
-    // its size, or that the table does not take its value.
+    // Why the first key column that failed did, for the record's error row
+    // (see Fallo::motivo).
     QString motivoClave() const;
   };
   Revision revisar();
@@ -169,6 +170,9 @@ class CopiaRegistros {
   bool constantesLigadas_ = false;  // the insert holds the missing columns' values
 };
 
+// Why a field the package lacks is left out of every row: "El paquete no
+// trae el campo <campo>".
+QString motivoFaltante(const QString& campo);
 // A reader's error row with the reason a field failed, when there is one:
 // "<error>. <motivo>."; the error row alone otherwise.
 QString conMotivo(const QString& error, const QString& motivo);

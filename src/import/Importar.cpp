@@ -29,6 +29,24 @@ QString textoFilasFuera(long long n) {
                       .arg(n);
 }
 
+QString textoFinalConIncidencias(long long fuera, long long enParte) {
+  if (enParte == 0) return textoFilasFuera(fuera);
+  const QString sinCampos = enParte == 1 ? QStringLiteral("se ha importado sin alguno de sus campos")
+                                         : QStringLiteral("se han importado sin alguno de sus campos");
+  if (fuera == 0)
+    return QStringLiteral("Traspaso finalizado, pero %1 %2 del paquete %3: los campos que no se han importado quedan "
+                          "anotados, con su motivo, en el informe de incidencias.")
+        .arg(enParte)
+        .arg(enParte == 1 ? QStringLiteral("fila") : QStringLiteral("filas"), sinCampos);
+  return QStringLiteral("Traspaso finalizado, pero %1 %2 del paquete no %3 y %4 %5: quedan anotadas, con su motivo, "
+                        "en el informe de incidencias.")
+      .arg(fuera)
+      .arg(fuera == 1 ? QStringLiteral("fila") : QStringLiteral("filas"),
+           fuera == 1 ? QStringLiteral("se ha importado") : QStringLiteral("se han importado"))
+      .arg(enParte)
+      .arg(sinCampos);
+}
+
 std::optional<Mensaje> comprobarSolicitud(const SolicitudImportacion& s) {
   const QString club = esClubFederacion(s.clubInstalacion) ? s.codigoClub : s.clubInstalacion;
   if (club.trimmed().isEmpty() || !s.desde.isValid() || !s.hasta.isValid())
@@ -118,6 +136,8 @@ ResultadoImportacion ejecutarImportacion(const QSqlDatabase& principal, const So
       if (paso->marcado(s.casillas)) paso->ejecutar(ctx);
     unidad.confirmar();
     r.filasFuera = incidencias.filasFuera();
+    r.filasEnParte = incidencias.filasEnParte();
+    r.lineasAnotadas = incidencias.anotadas() - 1;
     r.cuentas = incidencias.cuentas();
   } catch (const ErrorBD& e) {
     r.mensaje = fallo(e.texto());
@@ -127,8 +147,9 @@ ResultadoImportacion ejecutarImportacion(const QSqlDatabase& principal, const So
     return r;
   }
   r.hecho = true;
-  r.mensaje = r.filasFuera == 0 ? Mensaje{TipoMensaje::Informacion, {}, kFinalizado}
-                                : Mensaje{TipoMensaje::Aviso, {}, textoFilasFuera(r.filasFuera)};
+  r.mensaje = r.filasFuera == 0 && r.filasEnParte == 0
+                  ? Mensaje{TipoMensaje::Informacion, {}, kFinalizado}
+                  : Mensaje{TipoMensaje::Aviso, {}, textoFinalConIncidencias(r.filasFuera, r.filasEnParte)};
   return r;
 }
 

@@ -96,16 +96,24 @@ using PasosImportacion = std::vector<std::unique_ptr<PasoImportacion>>;
 struct ResultadoImportacion {
   bool hecho = false;  // the unit was committed
   // "Traspaso finalizado." (information) when every row of the package the
-  // steps read was taken; a warning counting those left out and where they
-  // are listed when some were not; or what stopped the run.
+  // steps read was taken whole; a warning counting those left out and those
+  // taken in part, and where they are listed, when some were not; or what
+  // stopped the run.
   std::optional<Mensaje> mensaje;
   long long filasFuera = 0;  // rows of the package not imported, each logged with why
+  long long filasEnParte = 0;  // rows taken without a field, each field logged with why
+  // Incident rows the steps logged (the start row not counted): what the
+  // report would show beyond the start.
+  long long lineasAnotadas = 0;
   // What became of the rows of each table the steps read, in their order.
   std::vector<CuentaFilas> cuentas;
 };
 
 // The end of a run that left `n` rows of the package out (n > 0).
 QString textoFilasFuera(long long n);
+// The end of a run that left `fuera` rows out and took `enParte` without
+// some field (either above 0).
+QString textoFinalConIncidencias(long long fuera, long long enParte);
 
 // The run's first half: the checks, then the package found, extracted,
 // opened and checked whole, and closed again. The checked exchange

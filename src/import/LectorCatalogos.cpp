@@ -6,9 +6,9 @@
 // or code. Every row is taken, or left out with its error row and why: a
 // key value the table cannot take, or a store the database refuses (rolled
 // back alone). A field the package lacks or whose value the table cannot
-// take keeps the stored value (the default on a new row): races and series
-// log one error row per row and field, championships, release points and
-// colours keep it without a word. A lost unit ends the run.
+// take keeps the stored value (the default on a new row), and the row is
+// taken in part: one error row per field naming it and why, in every table.
+// A lost unit ends the run.
 
 #include "import/CopiaRegistros.h"
 #include "import/PaqueteRecibido.h"
@@ -30,10 +30,9 @@ struct Catalogo {
   QStringList clave;
   QString error;
   QString cuenta;
-  // Races and series: a failed field logs its row, whose columns come from
-  // the key: Fecha the row's date, Club the race number, Socio the series
-  // code. The others log a row left out alone: today, the run's club, the
-  // code in Socio.
+  // Races and series: the error row's columns come from the key: Fecha the
+  // row's date, Club the race number, Socio the series code. The others':
+  // today, the run's club, the code in Socio.
   bool fechada = false;
   bool codigoEnSocio = false;
 };
@@ -76,7 +75,6 @@ void fusionar(ContextoImportacion& ctx, const Catalogo& c) {
   SentenciaRepetida fuente(ctx.paquete, QStringLiteral("SELECT * FROM %1 ORDER BY %2")
                                             .arg(ident(ctx.paquete, c.tabla), orden.join(QStringLiteral(", "))));
   CopiaRegistros copia(ctx.principal, c.tabla, c.clave, fuente);
-  const qsizetype faltantes = c.fechada ? copia.faltantes().size() : 0;
   const int cFecha = c.fechada ? columnaExigida(fuente, c.tabla, QStringLiteral("Fecha")) : -1;
   const int cNumero = c.fechada ? columnaExigida(fuente, c.tabla, QStringLiteral("Numero")) : -1;
   const int cCodigo = columnaDe(fuente, QStringLiteral("Codigo"));
@@ -106,11 +104,10 @@ void fusionar(ContextoImportacion& ctx, const Catalogo& c) {
       continue;
     }
     // A field the package lacks, or whose value the table cannot take: one
-    // row per field; the stored value or the default stays there.
-    if (c.fechada) {
-      for (qsizetype i = 0; i < faltantes; ++i) ctx.incidencias.anotar(incidencia());
-      for (const CopiaRegistros::Fallo& f : revision.fallos) ctx.incidencias.anotar(incidencia(f.motivo));
-    }
+    // row per field, naming it and why; the stored value or the default
+    // stays there, and the row is taken in part.
+    for (const QString& f : copia.faltantes()) ctx.incidencias.anotar(incidencia(motivoFaltante(f)));
+    for (const CopiaRegistros::Fallo& f : revision.fallos) ctx.incidencias.anotar(incidencia(f.motivo));
     // One statement stores the row (the insert only when the update found
     // none): one the database refuses leaves nothing of it.
     try {
@@ -120,7 +117,7 @@ void fusionar(ContextoImportacion& ctx, const Catalogo& c) {
       ctx.incidencias.anotarFuera(incidencia(motivoError(e)));
       continue;
     }
-    ctx.incidencias.tomada();
+    ctx.incidencias.tomada(!copia.faltantes().isEmpty() || !revision.fallos.empty());
   }
 }
 

@@ -339,11 +339,11 @@ class EntradasDia {
       }
     }
     ++importadas_;
-    ctx_.incidencias.tomada();
     // A field the package lacks, or whose value the table cannot take,
-    // failed for this entry: stored without it.
-    for (qsizetype i = 0; i < copia_.faltantes().size(); ++i) {
-      fila.Descripcion = kErrorPalomaAConcurso;
+    // failed for this entry: stored without it, taken in part.
+    ctx_.incidencias.tomada(!copia_.faltantes().isEmpty() || !revision.fallos.empty());
+    for (const QString& f : copia_.faltantes()) {
+      fila.Descripcion = conMotivo(kErrorPalomaAConcurso, motivoFaltante(f));
       ctx_.incidencias.anotar(fila);
     }
     for (const CopiaRegistros::Fallo& f : revision.fallos) {
@@ -480,8 +480,8 @@ class EntradasConcurso {
     cModalidad_ = columnaDe(fuente_, QStringLiteral("Modalidad"));
     cCampeonato_ = columnaDe(fuente_, QStringLiteral("TCampeonato"));
     for (const QString& f : copia_.faltantes())
-      if (kCamposPaloSeri.contains(f, Qt::CaseInsensitive)) ++faltan_;
-    if (cModalidad_ < 0) ++faltan_;
+      if (kCamposPaloSeri.contains(f, Qt::CaseInsensitive)) faltan_ << f;
+    if (cModalidad_ < 0) faltan_ << QStringLiteral("Modalidad");
   }
 
   void ejecutar() {
@@ -602,7 +602,7 @@ class EntradasConcurso {
     guardada();
     ++importadas_;
     ++importadasGrupo_;
-    ctx_.incidencias.tomada();
+    ctx_.incidencias.tomada(!faltan_.isEmpty() || !revision.fallos.empty() || modalidadFallida);
     // The pigeon's owner's count follows what is now stored.
     const auto it = carrera.cuentas->find(claveDe(*h.paloma, &EntradaConocida::clavePaloma));
     if (it != carrera.cuentas->end() && it->socioExiste) {
@@ -611,7 +611,8 @@ class EntradasConcurso {
           (cuentaEnCupo(guardadaAhora) ? 1 : 0) - (cuentaEnCupo(anterior) ? 1 : 0);
     }
     const QString error = kErrorCampeonato + numero;
-    for (int i = 0; i < faltan_; ++i) ctx_.incidencias.anotar({fecha, c.club, {}, anilla, anio, error});
+    for (const QString& f : faltan_)
+      ctx_.incidencias.anotar({fecha, c.club, {}, anilla, anio, conMotivo(error, motivoFaltante(f))});
     for (const CopiaRegistros::Fallo& f : revision.fallos)
       ctx_.incidencias.anotar({fecha, c.club, {}, anilla, anio, conMotivo(error, f.motivo)});
     if (modalidadFallida)
@@ -782,7 +783,7 @@ class EntradasConcurso {
   CopiaRegistros copia_;
   LectorFechas fechas_;
   int cFecha_ = -1, cNumero_ = -1, cPaloma_ = -1, cAnio_ = -1, cModalidad_ = -1, cCampeonato_ = -1;
-  int faltan_ = 0;  // fields of an entry the package lacks
+  QStringList faltan_;  // fields of an entry the package lacks
   std::optional<std::pair<QDate, QString>> grupo_;
   long long enviadas_ = 0, importadas_ = 0, enviadasGrupo_ = 0, importadasGrupo_ = 0;
   // By race day and number: its quota, its members' counts (by member).

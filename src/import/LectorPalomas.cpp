@@ -3,10 +3,11 @@
 // is one of a member withdrawn (the package's or the register's); one whose
 // member the package lacks is left out; every other is looked up (the stored pigeon and its member), decided by
 // `decidirPaloma`, then overwritten or added field by field, each value
-// checked where it is copied: a field the table cannot take leaves its
-// error row (a text over its size says so) and the stored value or the
-// default, a key it cannot take refuses the pigeon. Refusals and a changed
-// withdrawal state leave their incident rows. A pigeon whose look-up, ring
+// checked where it is copied: a field the package lacks or the table
+// cannot take leaves its error row naming it and why, and the stored value
+// or the default, and the pigeon is taken in part; a key it cannot take
+// refuses the pigeon. Refusals and a changed withdrawal state leave their
+// incident rows. A pigeon whose look-up, ring
 // year or withdrawal flag fails leaves the reader's error row with why and
 // nothing else; a store the database refuses is rolled back alone and
 // logged the same way; a lost unit ends the run.
@@ -215,12 +216,12 @@ void LectorPalomas::ejecutar(ContextoImportacion& ctx) {
     // A field the package lacks, or whose value the table cannot take: one
     // row per field; the stored value or the default stays there.
     QStringList filas;
-    for (qsizetype i = 0; i < faltantes.size(); ++i) filas << kErrorPaloma;
+    for (const QString& f : faltantes) filas << conMotivo(kErrorPaloma, motivoFaltante(f));
     for (const CopiaRegistros::Fallo& f : revision.fallos) filas << conMotivo(kErrorPaloma, f.motivo);
     const bool pasarelaPropia = guardada && pasarelaGuardada != 0;
     if (!copia.fijar(1, pasarelaPropia ? QVariant(pasarelaGuardada) : pasarelaEntrante(fuente, cPasarela)) &&
         !pasarelaPropia)
-      filas << kErrorPaloma;
+      filas << conMotivo(kErrorPaloma, copia.motivoPropio(1));
     // One statement: a store the database refuses leaves nothing of the
     // pigeon but its error row, and the run's unit goes on.
     try {
@@ -234,11 +235,11 @@ void LectorPalomas::ejecutar(ContextoImportacion& ctx) {
       dejarFuera(conMotivo(kErrorPaloma, motivoError(e)));
       continue;
     }
-    ctx.incidencias.tomada();
     // The rows in the order of the steps: the change of state found, then
-    // the copy's.
+    // the copy's; a pigeon stored without a field is taken in part.
     if (!d.incidencia.isEmpty()) anotar(d.incidencia);
     for (const QString& f : filas) anotar(f);
+    ctx.incidencias.tomada(!filas.isEmpty());
   }
 }
 

@@ -5,9 +5,9 @@
 // holders of its licence in other clubs re-marked, and the member
 // overwritten or added field by field, an existing member keeping his
 // stored licence, DNI and gateway link. Each value is checked where it is
-// copied: a field the table cannot take leaves its error row (a text over
-// its size says so) and the stored value or the default, a key it cannot
-// take refuses the member. A member whose withdrawal flag, look-ups or
+// copied: a field the package lacks or the table cannot take leaves its
+// error row naming it and why, and the stored value or the default (the
+// member taken in part); a key it cannot take refuses the member. A member whose withdrawal flag, look-ups or
 // checks fail is refused with the reader's error row and why; a store the
 // database refuses is rolled back alone and logged the same way; a lost
 // unit ends the run. Another club's row is passed over; every other is
@@ -69,8 +69,11 @@ void LectorSocios::ejecutar(ContextoImportacion& ctx) {
   QStringList propios{"Licencia", "DNI"};
   if (conPasarela) propios << QStringLiteral("idPasarelaSocio");
   CopiaRegistros copia(principal, "Socio", {"Club", "Codigo"}, fuente, propios);
-  const bool faltaCampo =
-      !copia.faltantes().isEmpty() || cLicencia < 0 || cDni < 0 || (conPasarela && cPasarela < 0);
+  // The fields the package lacks, the own ones too, for every member's rows.
+  QStringList faltantes = copia.faltantes();
+  if (cLicencia < 0) faltantes << QStringLiteral("Licencia");
+  if (cDni < 0) faltantes << QStringLiteral("DNI");
+  if (conPasarela && cPasarela < 0) faltantes << QStringLiteral("idPasarelaSocio");
 
   SentenciaRepetida buscarSocio(
       principal, conPasarela ? QStringLiteral("SELECT Baja, Licencia, DNI, idPasarelaSocio FROM Socio "
@@ -206,9 +209,11 @@ void LectorSocios::ejecutar(ContextoImportacion& ctx) {
       continue;
     }
     const bool existe = bajaGuardada.has_value();
-    // A field the package lacks: one row for the member; one the table
-    // cannot take: one row per field. The stored value or the default stays.
-    if (faltaCampo) anotar(kErrorSocio);
+    // A field the package lacks, or one the table cannot take: one row per
+    // field, naming it and why. The stored value or the default stays, and
+    // the member is taken in part.
+    const long long antes = ctx.incidencias.anotadas();
+    for (const QString& f : faltantes) anotar(conMotivo(kErrorSocio, motivoFaltante(f)));
     for (const CopiaRegistros::Fallo& f : revision.fallos) anotar(conMotivo(kErrorSocio, f.motivo));
     // Only a value of the package can fail here: a stored one stays as it is.
     if (!copia.fijar(0, existe ? licenciaGuardada : QVariant(e.licencia)) && !existe)
@@ -219,6 +224,7 @@ void LectorSocios::ejecutar(ContextoImportacion& ctx) {
     if (conPasarela && !copia.fijar(2, pasarelaPropia ? QVariant(pasarelaGuardada) : pasarelaEntrante) &&
         !pasarelaPropia)
       anotar(conMotivo(kErrorSocio, copia.motivoPropio(2)));
+    const bool enParte = ctx.incidencias.anotadas() > antes;
     // One statement: a store the database refuses leaves nothing of the
     // member, and the run's unit goes on.
     try {
@@ -231,7 +237,7 @@ void LectorSocios::ejecutar(ContextoImportacion& ctx) {
       dejarFuera(conMotivo(kErrorSocio, motivoError(err)));
       continue;
     }
-    ctx.incidencias.tomada();
+    ctx.incidencias.tomada(enParte);
   }
 }
 

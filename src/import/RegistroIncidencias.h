@@ -19,9 +19,13 @@ namespace vindaro::importacion {
 // (logged with why), or passed over by a rule of the system (another
 // club's, outside the period...: no log row). Rows a step's own reading
 // leaves unread (the member box, the zone condition) are not counted.
+// Of the taken, those taken in part: stored without a field the package
+// lacks or brings in a value its column cannot take (each field logged
+// with why); they are among the taken, not a fifth outcome.
 struct CuentaFilas {
   QString tabla;  // what the step read, as the log's readers name it
   long long tomadas = 0, yaEstaban = 0, fuera = 0, porRegla = 0;
+  long long enParte = 0;  // of `tomadas`
   // The rows read that were the run's to take: every row but those passed over.
   long long delClub() const { return tomadas + yaEstaban + fuera; }
   bool operator==(const CuentaFilas&) const = default;
@@ -52,6 +56,16 @@ class RegistroIncidencias {
   // A row of the package taken, found already there, or passed over by a
   // rule; counted in the open count.
   void tomada() { ++cuenta().tomadas; }
+  // A row stored without one or more of its fields, once the rows saying
+  // which and why are added: taken, and counted taken in part.
+  void tomadaEnParte() {
+    ++filasEnParte_;
+    CuentaFilas& c = cuenta();
+    ++c.tomadas;
+    ++c.enParte;
+  }
+  // `tomadaEnParte` when `enParte`, else `tomada`.
+  void tomada(bool enParte) { enParte ? tomadaEnParte() : tomada(); }
   void yaEstaba() { ++cuenta().yaEstaban; }
   void porRegla() { ++cuenta().porRegla; }
   // A row of the package not imported (refused, or failed whole), once the
@@ -67,6 +81,7 @@ class RegistroIncidencias {
     filaFuera();
   }
   long long filasFuera() const { return filasFuera_; }
+  long long filasEnParte() const { return filasEnParte_; }
   // Every count, in the order the steps opened them.
   const std::vector<CuentaFilas>& cuentas() const { return cuentas_; }
 
@@ -81,6 +96,7 @@ class RegistroIncidencias {
   std::unique_ptr<Tabla<ErrorTraspaso>::Alta> alta_;
   long long anotadas_ = 0;
   long long filasFuera_ = 0;
+  long long filasEnParte_ = 0;
   std::vector<CuentaFilas> cuentas_;
 };
 

@@ -22,7 +22,7 @@ namespace vindaro::importacion {
 // A count as a failed check shows it.
 inline void PrintTo(const CuentaFilas& c, std::ostream* os) {
   *os << c.tabla.toStdString() << ": tomadas " << c.tomadas << ", ya estaban " << c.yaEstaban << ", fuera " << c.fuera
-      << ", por regla " << c.porRegla;
+      << ", por regla " << c.porRegla << " (en parte " << c.enParte << ")";
 }
 }  // namespace vindaro::importacion
 

@@ -124,16 +124,28 @@ TEST(LectorCatalogos, CadaFilaDelPaqueteSobrescribeOAnadeYLaDelClubSeQueda) {
   }
 }
 
-TEST(LectorCatalogos, UnCampoQueFaltaSoloLoAnotaLaSerieYGuardaLoDemas) {
+// A field the package lacks, in any table of the catalogue: one row per
+// row of the table naming it, and the rest of the row stored.
+TEST(LectorCatalogos, UnCampoQueFaltaSeAnotaEnCadaFilaYSeGuardaLoDemas) {
   ClubReceptor c;
   c.paquete([](const QSqlDatabase& db) {
     ejecutar(db, "ALTER TABLE Serie DROP COLUMN Apuesta");
     ejecutar(db, "ALTER TABLE Campeonato DROP COLUMN Social");
     ejecutar(db, "ALTER TABLE PuntoSuelta DROP COLUMN Direccion");
   });
-  ASSERT_TRUE(c.importar().hecho);
-  // One row per series and missing field: its date, race and code.
-  EXPECT_EQ(c.incidencias(), (QStringList{"2026-05-02|01|A| |0|" + kErrorSerie, "2026-05-16|49|B| |0|" + kErrorSerie}));
+  const ResultadoImportacion r = c.importar();
+  ASSERT_TRUE(r.hecho);
+  // One row per row and missing field: a series' date, race and code; the
+  // others' today, the run's club and code.
+  const QString campeonato = "Error TRASPASANDO LA INFORMACIÓN DEL CAMPEONATO. El paquete no trae el campo Social.";
+  const QString punto = "Error TRASPASANDO LA INFORMACIÓN DEL PUNTO DE SUELTA. El paquete no trae el campo Direccion.";
+  EXPECT_EQ(c.incidencias(), (QStringList{"2026-05-02|01|A| |0|" + kErrorSerie + ". El paquete no trae el campo Apuesta.",
+                                          "2026-05-16|49|B| |0|" + kErrorSerie + ". El paquete no trae el campo Apuesta.",
+                                          "2026-06-01|00101|01| |0|" + campeonato, "2026-06-01|00101|49| |0|" + campeonato,
+                                          "2026-06-01|00101|001| |0|" + punto, "2026-06-01|00101|499| |0|" + punto}));
+  // Two series, two championships and two release points taken in part.
+  EXPECT_EQ(r.filasEnParte, 6);
+  EXPECT_EQ(r.mensaje->tipo, TipoMensaje::Aviso);
   // The missing field keeps its stored value, or takes its default on a new row.
   EXPECT_EQ(c.series(), (QStringList{"A|12|2|3|40|5|2026-05-02|01|3", kSerieLocal, "B|8|1|1|20|2|2026-05-16|49|0"}));
   EXPECT_EQ(c.campeonatos(), (QStringList{"01|FEDERATIVO|10|5|4|2| |1|SUR|1|7|-1", "49|ULTIMO|6|3|0|0|FINAL|1| |0|9|0",
@@ -169,11 +181,13 @@ TEST(LectorCatalogos, UnaFilaRechazadaSeAnotaConSuMotivoYLasDemasSeGuardan) {
 
 // A package value the club's column cannot take, one case per kind of
 // column: the field is left out (the club's stored value stays; a new row
-// takes the default), logged by the races and series, silent for
-// championships and release points; a key the table cannot take refuses
-// the row, logged with why. A text of exactly its field's size is taken whole.
+// takes the default), its row naming it and why; a key the table cannot
+// take refuses the row, logged with why. A text of exactly its field's
+// size is taken whole.
 TEST(LectorCatalogos, UnValorQueLaColumnaNoAdmiteSeDejaFuera) {
   const QString kErrorConcurso = "Error TRASPASANDO LA INFORMACIÓN DEL CONCURSO";
+  const QString kErrorCampeonato = "Error TRASPASANDO LA INFORMACIÓN DEL CAMPEONATO";
+  const QString kErrorPunto = "Error TRASPASANDO LA INFORMACIÓN DEL PUNTO DE SUELTA";
   const QString cincuenta(50, QChar(u'N'));
   struct Caso {
     const char* nombre;
@@ -184,26 +198,33 @@ TEST(LectorCatalogos, UnValorQueLaColumnaNoAdmiteSeDejaFuera) {
   };
   const Caso casos[] = {
       {"numero con letras, serie", "UPDATE Serie SET NPalomas = 'doce' WHERE Codigo = 'A'",
-       "SELECT NPalomas || '|' || NSeries FROM Serie WHERE Codigo = 'A'", "5|2", {"2026-05-02|01|A| |0|" + kErrorSerie}},
+       "SELECT NPalomas || '|' || NSeries FROM Serie WHERE Codigo = 'A'", "5|2",
+       {"2026-05-02|01|A| |0|" + kErrorSerie + ". El campo NPalomas no trae un número entero."}},
       {"numero con letras, campeonato", "UPDATE Campeonato SET NPalomas = 'diez' WHERE Codigo = '01'",
-       "SELECT NPalomas || '|' || NPalomasPuntuanIsla FROM Campeonato WHERE Codigo = '01'", "1|5", {}},
+       "SELECT NPalomas || '|' || NPalomasPuntuanIsla FROM Campeonato WHERE Codigo = '01'", "1|5",
+       {"2026-06-01|00101|01| |0|" + kErrorCampeonato + ". El campo NPalomas no trae un número entero."}},
       {"si/no con letras", "UPDATE Campeonato SET Federativo = 'si' WHERE Codigo = '01'",
-       "SELECT Federativo || '|' || Nacional FROM Campeonato WHERE Codigo = '01'", "0|1", {}},
+       "SELECT Federativo || '|' || Nacional FROM Campeonato WHERE Codigo = '01'", "0|1",
+       {"2026-06-01|00101|01| |0|" + kErrorCampeonato + ". El campo Federativo no trae un sí o un no."}},
       {"coordenada con letras", "UPDATE PuntoSuelta SET CoordenadaX = 'cien' WHERE Codigo = '001'",
-       "SELECT CoordenadaX || '|' || CoordenadaY FROM PuntoSuelta WHERE Codigo = '001'", "1|200", {}},
+       "SELECT CoordenadaX || '|' || CoordenadaY FROM PuntoSuelta WHERE Codigo = '001'", "1|200",
+       {"2026-06-01|00101|001| |0|" + kErrorPunto + ". El campo CoordenadaX no trae un número entero."}},
       {"real con letras", "UPDATE PuntoSuelta SET DistanciaM = 'lejos' WHERE Codigo = '001'",
-       "SELECT DistanciaM || '|' || Nombre FROM PuntoSuelta WHERE Codigo = '001'", "3.5|ORZOLA", {}},
+       "SELECT DistanciaM || '|' || Nombre FROM PuntoSuelta WHERE Codigo = '001'", "3.5|ORZOLA",
+       {"2026-06-01|00101|001| |0|" + kErrorPunto + ". El campo DistanciaM no trae un número."}},
       {"texto de 51 en un campo de 50", "UPDATE Campeonato SET Campeonato = '" + cincuenta + "X' WHERE Codigo = '01'",
-       "SELECT Campeonato FROM Campeonato WHERE Codigo = '01'", "LOCAL", {}},
+       "SELECT Campeonato FROM Campeonato WHERE Codigo = '01'", "LOCAL",
+       {"2026-06-01|00101|01| |0|" + kErrorCampeonato +
+        ". El campo Campeonato ocupa 51 caracteres, más de los 50 que puede ocupar."}},
       {"texto de 50 en un campo de 50", "UPDATE Campeonato SET Campeonato = '" + cincuenta + "' WHERE Codigo = '01'",
        "SELECT Campeonato FROM Campeonato WHERE Codigo = '01'", cincuenta, {}},
       {"hora que no es una hora, fila nueva", "INSERT INTO Concurso (Fecha, Numero, Nombre, HSuelta) VALUES ('2026-05-02', '01', 'PRIMERO', 'pronto')",
        "SELECT HSuelta || '|' || Nombre FROM Concurso WHERE Numero = '01' AND Fecha = '2026-05-02'",
-       "00:00:00|PRIMERO", {"2026-05-02|01| | |0|" + kErrorConcurso}},
+       "00:00:00|PRIMERO", {"2026-05-02|01| | |0|" + kErrorConcurso + ". El campo HSuelta no trae una hora."}},
       // The error row of a race without a date takes the no-date value.
       {"fecha que no es una fecha", "INSERT INTO Concurso (Fecha, Numero, Nombre) VALUES ('2026-02-30', '49', 'MAL')",
        "SELECT COUNT(*) FROM Concurso WHERE Numero = '49'", "0",
-       {"1900-01-01|49| | |0|" + kErrorConcurso + ". El campo Fecha trae un valor que la tabla no admite."}},
+       {"1900-01-01|49| | |0|" + kErrorConcurso + ". El campo Fecha no trae una fecha."}},
       {"clave demasiado larga", "UPDATE Serie SET Numero = '499' WHERE Codigo = 'B'",
        "SELECT COUNT(*) FROM Serie WHERE Codigo = 'B'", "0",
        {"2026-05-16|499|B| |0|" + kErrorSerie + ". El campo Numero ocupa 3 caracteres, más de los 2 que puede ocupar."}},
@@ -218,6 +239,73 @@ TEST(LectorCatalogos, UnValorQueLaColumnaNoAdmiteSeDejaFuera) {
     ASSERT_TRUE(r.hecho) << r.mensaje->texto.toStdString();
     EXPECT_EQ(valor(c.base.db, k.consulta).toString(), k.esperado);
     EXPECT_EQ(c.incidencias(), k.incidencias);
+  }
+}
+
+// One field of one row refused, in each kind of catalogue: the row is
+// stored without it (the club's value stays), counted taken in part, its
+// error row names the field and why, and the run ends in a warning. Each
+// case's package holds that one row alone.
+TEST(LectorCatalogos, UnCampoRechazadoDejaLaFilaTomadaEnParteConSuMotivo) {
+  const QString nombre51 = QString(50, QChar(u'N')) + "X";
+  const QString color256(256, QChar(u'C'));
+  struct Caso {
+    const char* que;
+    QString fila;       // the package's one row of the catalogue
+    const char* cuenta; // its count
+    QString consulta;   // what the club holds of it afterwards
+    QString guardado;
+    QString incidencia;
+  };
+  const Caso casos[] = {
+      {"concurso con hora de suelta 'pronto'",
+       "INSERT INTO Concurso (Fecha, Numero, Nombre, HSuelta) VALUES ('2026-05-02', '01', 'PRIMERO', 'pronto')",
+       "Concursos", "SELECT HSuelta || '|' || Nombre FROM Concurso WHERE Fecha = '2026-05-02' AND Numero = '01'",
+       "00:00:00|PRIMERO",
+       "2026-05-02|01| | |0|Error TRASPASANDO LA INFORMACIÓN DEL CONCURSO. El campo HSuelta no trae una hora."},
+      {"campeonato con un nombre de 51",
+       "INSERT INTO Campeonato (Codigo, Campeonato, NPalomas) VALUES ('01', '" + nombre51 + "', 8)", "Campeonatos",
+       "SELECT Campeonato || '|' || NPalomas FROM Campeonato WHERE Codigo = '01'", "LOCAL|8",
+       "2026-06-01|00101|01| |0|Error TRASPASANDO LA INFORMACIÓN DEL CAMPEONATO. El campo Campeonato ocupa 51 "
+       "caracteres, más de los 50 que puede ocupar."},
+      {"punto de suelta con distancia en letras",
+       "INSERT INTO PuntoSuelta (Codigo, Nombre, DistanciaM) VALUES ('001', 'ORZOLA', 'lejos')", "Puntos de suelta",
+       "SELECT DistanciaM || '|' || Nombre FROM PuntoSuelta WHERE Codigo = '001'", "3.5|ORZOLA",
+       "2026-06-01|00101|001| |0|Error TRASPASANDO LA INFORMACIÓN DEL PUNTO DE SUELTA. El campo DistanciaM no trae un "
+       "número."},
+      {"color con un nombre de 256",
+       "INSERT INTO Color (Codigo, Color, Observacion) VALUES ('07', '" + color256 + "', 'DEL PAQUETE')", "Colores",
+       "SELECT Color || '|' || Observacion FROM Color WHERE Codigo = '07'", "VIEJO|DEL PAQUETE",
+       "2026-06-01|00101|07| |0|Error TRASPASANDO LA INFORMACIÓN DEL COLOR. El campo Color ocupa 256 caracteres, más "
+       "de los 255 que puede ocupar."},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.que);
+    ClubReceptor c;
+    sql(c.base.db, "INSERT INTO Color (Codigo, Color, Observacion) VALUES ('07', 'VIEJO', 'DEL CLUB')");
+    c.paquete([&](const QSqlDatabase& db) {
+      for (const char* tabla : {"Concurso", "Serie", "Campeonato", "PuntoSuelta", "Color"})
+        ejecutar(db, QString("DELETE FROM %1").arg(tabla));
+      ejecutar(db, k.fila);
+    });
+    const ResultadoImportacion r = c.importar();
+    ASSERT_TRUE(r.hecho) << r.mensaje->texto.toStdString();
+    EXPECT_EQ(valor(c.base.db, k.consulta).toString(), k.guardado);
+    EXPECT_EQ(c.incidencias(), QStringList{k.incidencia});
+    // The one row read: taken, in part; the other tables read none.
+    for (const CuentaFilas& cuenta : r.cuentas) {
+      SCOPED_TRACE(cuenta.tabla.toStdString());
+      const bool suya = cuenta.tabla == QString::fromUtf8(k.cuenta);
+      EXPECT_EQ(cuenta, (CuentaFilas{cuenta.tabla, suya ? 1 : 0, 0, 0, 0, suya ? 1 : 0}));
+    }
+    EXPECT_EQ(r.cuentas.size(), 5u);
+    EXPECT_EQ(r.filasFuera, 0);
+    EXPECT_EQ(r.filasEnParte, 1);
+    EXPECT_EQ(r.lineasAnotadas, 1);
+    EXPECT_EQ(r.mensaje->tipo, TipoMensaje::Aviso);
+    EXPECT_EQ(r.mensaje->texto, "Traspaso finalizado, pero 1 fila del paquete se ha importado sin alguno de sus "
+                                "campos: los campos que no se han importado quedan anotados, con su motivo, en el "
+                                "informe de incidencias.");
   }
 }
 

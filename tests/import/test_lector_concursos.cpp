@@ -99,7 +99,8 @@ TEST(LectorConcursos, UnCampoQueFaltaDejaUnaFilaPorConcursoYElValorGuardado) {
             "('2026-06-20', '01', 'JUNIO', '02', '102', '09:00:00', 180, 1, 'SOL', 3.5)",
             [](const QSqlDatabase& db) { ejecutar(db, "ALTER TABLE Concurso DROP COLUMN Metereologia"); });
   ASSERT_TRUE(c.importarConcursos().hecho);
-  const QStringList incidencias = {"2026-05-16|01| | |0|" + kErrorCarrera, "2026-06-20|01| | |0|" + kErrorCarrera};
+  const QString falta = kErrorCarrera + ". El paquete no trae el campo Metereologia.";
+  const QStringList incidencias = {"2026-05-16|01| | |0|" + falta, "2026-06-20|01| | |0|" + falta};
   EXPECT_EQ(c.incidencias(), incidencias);
   const QStringList esperado = {
       "2026-05-16|01|FEDERATIVO|02|101|08:15:00|250|2|NUBES|1",

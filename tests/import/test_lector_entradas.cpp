@@ -262,9 +262,12 @@ TEST(LectorEntradasDia, UnCampoQueFaltaEnElPaqueteUnaFilaPorEntradaYSeGuardaSinE
     DiaNueve::nueve(p);
     sql(p, "ALTER TABLE PaloConc DROP COLUMN NumeroCesta");
   });
-  ASSERT_TRUE(f.importar().hecho);
-  EXPECT_EQ(f.log("Descripcion = '" + kErrorConcurso + "'"),
-            (Filas{cl("ESP0000014", "0001", kErrorConcurso), cl("ESP0000018", "0002", kErrorConcurso)}));
+  const ResultadoImportacion r = f.importar();
+  ASSERT_TRUE(r.hecho);
+  const QString falta = kErrorConcurso + ". El paquete no trae el campo NumeroCesta.";
+  EXPECT_EQ(f.log("Descripcion = '" + falta + "'"), (Filas{cl("ESP0000014", "0001", falta), cl("ESP0000018", "0002", falta)}));
+  // The two entries stored are taken in part.
+  EXPECT_EQ(r.filasEnParte, 2);
   // The stored basket stays; the new entry takes the default.
   const Filas esperado = {{"ESP0000014", "10:15:00", "1"}, {"ESP0000018", "00:45:00", "0"}};
   EXPECT_EQ(f.tabla("SELECT Paloma, HComprobacion, NumeroCesta FROM PaloConc WHERE Paloma IN ('ESP0000014', "
@@ -399,6 +402,36 @@ TEST(LectorEntradasConcurso, CadaComprobacionConSuTextoYLasEdades) {
             guardadas);
   EXPECT_EQ(f.log("Descripcion LIKE '    PALOMAS%'").at(0).at(5),
             "    PALOMAS A CAMPEONATO:  Enviadas: 11 - Importadas: 5");
+}
+
+// A race row stored without one of its fields: a modality its column
+// cannot take, or a column the package lacks. The row is taken in part,
+// its error row naming the field and why, and the run ends in a warning.
+TEST(LectorEntradasConcurso, UnCampoQueNoSeGuardaDejaLaFilaTomadaEnParte) {
+  const QString error = "Error TRASPASANDO LA INFORMACIÓN DE LA PALOMA A CAMPEONATO: 01. ";
+  struct Caso {
+    const char* que;
+    const char* modalidad;
+    const char* cambio;  // on the package, after its row
+    QString motivo;
+  } casos[] = {
+      {"modalidad de tres letras", "XYZ", "SELECT 1", "El campo Modalidad ocupa 3 caracteres, más de los 2 que puede ocupar."},
+      {"sin la columna Series", "CO", "ALTER TABLE PaloSeri DROP COLUMN Series", "El paquete no trae el campo Series."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    Campeonatos f;
+    f.paquete([&](const QSqlDatabase& p) {
+      serie(p, "01", "ESP0000050", 2025, c.modalidad);
+      sql(p, c.cambio);
+    });
+    const ResultadoImportacion r = f.importar();
+    ASSERT_TRUE(r.hecho) << r.mensaje->texto.toStdString();
+    EXPECT_EQ(f.log("Descripcion LIKE 'Error%'"), Filas{concursoFila("00101", " ", "ESP0000050", "2025", error + c.motivo)});
+    EXPECT_EQ(r.cuentas, (std::vector<CuentaFilas>{{"Palomas a concurso"}, {"Palomas a campeonato", 1, 0, 0, 0, 1}}));
+    EXPECT_EQ(r.mensaje->tipo, TipoMensaje::Aviso);
+    EXPECT_EQ(f.tabla("SELECT Paloma FROM PaloSeri"), Filas{{"ESP0000050"}});
+  }
 }
 
 // One ring in two years, of two owners, in two races of the day: each

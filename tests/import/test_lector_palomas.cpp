@@ -154,7 +154,8 @@ TEST(LectorPalomas, CadaPalomaEntranteTieneSuDesenlace) {
       {"ESP0000008", {}, "0045", "PAQUETE", 0, 0, 812},
       {"ESP0000009", {}, "0045", "PAQUETE", 0, 0, 905},
       {"ESP0000010", {incidencia("0045", "0", error + ". El campo Año no trae un año.")}, nullptr},
-      {"ESP0000011", {incidencia("0045", "2025", error)}, "0045", "PAQUETE", 0, 0, 0},
+      {"ESP0000011", {incidencia("0045", "2025", error + ". El campo AVuelo no trae un sí o un no.")}, "0045", "PAQUETE",
+       0, 0, 0},
       {"ESP0000012", {incidencia("0045", "2025", error + ". Error en la base de datos: rechazada.")}, "0045", "LOCAL",
        0, 0, 0},
       {"ESP0000013", {}, nullptr},
@@ -186,11 +187,11 @@ TEST(LectorPalomas, CadaPalomaEntranteTieneSuDesenlace) {
     EXPECT_EQ(p.value("idPasarelaPaloma").toLongLong(), c.pasarela);
   }
   EXPECT_EQ(log.size(), conFilas);  // no row for any other ring
-  // Every row read, worked out by hand: taken 3, 4, 7, 8, 9 and 11; left out
-  // 1, 2, 10, 12, 14, 16 and 17, each with its row; passed over by rule 5
-  // and 6 (a member withdrawn in the register), 15 (in the package) and 13
-  // (another club's).
-  EXPECT_EQ(r.cuentas, (std::vector<CuentaFilas>{{"Palomas", 6, 0, 7, 4}}));
+  // Every row read, worked out by hand: taken 3, 4, 7, 8, 9 and 11 (11 in
+  // part, without its flight flag); left out 1, 2, 10, 12, 14, 16 and 17,
+  // each with its row; passed over by rule 5 and 6 (a member withdrawn in
+  // the register), 15 (in the package) and 13 (another club's).
+  EXPECT_EQ(r.cuentas, (std::vector<CuentaFilas>{{"Palomas", 6, 0, 7, 4, 1}}));
   EXPECT_EQ(r.filasFuera, 7);
 }
 
@@ -243,7 +244,8 @@ TEST(LectorPalomas, LaEdadYElSocioDecidenAntesQueLosValoresDeLaCopia) {
       // Copied: the flight flag stays as stored, and the federative flag with it.
       {"vuelo ilegible, socio activo", EdadesElegidas::Todas,
        "'ESP0000070', 2025, '00123', '0045', 'PAQUETE', 0, 'si', 0, 0",
-       "'ESP0000070', 2025, '00123', '0045', 'LOCAL', 0, 1, 1, 0", {incidencia("0045", "2025", error)},
+       "'ESP0000070', 2025, '00123', '0045', 'LOCAL', 0, 1, 1, 0",
+       {incidencia("0045", "2025", error + ". El campo AVuelo no trae un sí o un no.")},
        "0045|PAQUETE|0|1|1"},
       {"color de 300 y de baja ahora", EdadesElegidas::Todas,
        "'ESP0000070', 2025, '00123', '0046', '" + color300 + "', 1, 0, 0, 0",
@@ -317,6 +319,38 @@ TEST(LectorPalomas, LaEdadElegidaCuentaAniosDesdeElAnioDeHoy) {
   }
 }
 
+// A ring year that does not read cannot be weighed against any age
+// choice: whatever the choice, the pigeon is left out with its row and
+// the run ends in a warning; a young bird beside it goes by the choice.
+TEST(LectorPalomas, UnAnioIlegibleSeDejaFueraConCualquierEdadElegida) {
+  struct Caso {
+    EdadesElegidas edades;
+    CuentaFilas cuenta;  // the young bird taken, or passed over by the choice; the other left out
+  } casos[] = {
+      {EdadesElegidas::Pichones, {"Palomas", 1, 0, 1, 0}},
+      {EdadesElegidas::Adultas, {"Palomas", 0, 0, 1, 1}},
+      {EdadesElegidas::Todas, {"Palomas", 1, 0, 1, 0}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(int(c.edades));
+    Federacion f;
+    f.paquete("00123", "('00123', '0045', 0)",
+              "('ESP0000080', 'dos mil', '00123', '0045', 'P', 0, 0, 0, 0), "
+              "('ESP0000081', 2025, '00123', '0045', 'P', 0, 0, 0, 0)");
+    const ResultadoImportacion r = f.importarPalomas("00123", {}, c.edades);
+    ASSERT_TRUE(r.hecho) << r.mensaje->texto.toStdString();
+    EXPECT_EQ(r.mensaje->tipo, TipoMensaje::Aviso);
+    EXPECT_EQ(r.mensaje->texto, "Traspaso finalizado, pero 1 fila del paquete no se ha importado: queda anotada, con "
+                                "su motivo, en el informe de incidencias.");
+    const std::map<QString, QStringList> esperado = {
+        {"ESP0000080", {incidencia("0045", "0", "Error TRASPASANDO LA INFORMACIÓN DE LA PALOMA. El campo Año no trae "
+                                               "un año.")}}};
+    EXPECT_EQ(f.incidencias(), esperado);
+    EXPECT_EQ(r.cuentas, std::vector<CuentaFilas>{c.cuenta});
+    EXPECT_EQ(valor(f.base.db, "SELECT COUNT(*) FROM Paloma WHERE NAnilla = 'ESP0000080'").toInt(), 0);
+  }
+}
+
 TEST(LectorPalomas, LaCasillaDeSocioEsUnDatoYSinEllaSoloSeLeenLosSociosActivosDelPaquete) {
   struct Caso {
     const char* socio;
@@ -353,10 +387,11 @@ TEST(LectorPalomas, UnCampoQueFaltaEnElPaqueteDejaUnaFilaPorPalomaYCampo) {
                         "('ESP0000050', 2025, '00123', '0046', 'P', 0, 0, 0, 5), "
                         "('ESP0000051', 2025, '00123', '0045', 'P', 0, 0, 0, 5)");
   ASSERT_TRUE(f.importarPalomas("00123").hecho);
-  const QString error = "Error TRASPASANDO LA INFORMACIÓN DE LA PALOMA";
+  const QString color = "Error TRASPASANDO LA INFORMACIÓN DE LA PALOMA. El paquete no trae el campo Color.";
+  const QString pasarela = "Error TRASPASANDO LA INFORMACIÓN DE LA PALOMA. El paquete no trae el campo idPasarelaPaloma.";
   const std::map<QString, QStringList> esperado = {
-      {"ESP0000050", {incidencia("0046", "2025", error), incidencia("0046", "2025", error)}},
-      {"ESP0000051", {incidencia("0045", "2025", error), incidencia("0045", "2025", error)}},
+      {"ESP0000050", {incidencia("0046", "2025", color), incidencia("0046", "2025", pasarela)}},
+      {"ESP0000051", {incidencia("0045", "2025", color), incidencia("0045", "2025", pasarela)}},
   };
   EXPECT_EQ(f.incidencias(), esperado);
   // The stored values stay; the new pigeon takes the defaults.
@@ -379,11 +414,12 @@ TEST(LectorPalomas, UnaPalomaRechazadaConservaLasFilasDeSusCampos) {
                         "('ESP0000054', 2025, '00123', '0045', 'P', 0, 0, 0, 5)");
   ASSERT_TRUE(f.importarPalomas("00123").hecho);
   const QString error = "Error TRASPASANDO LA INFORMACIÓN DE LA PALOMA";
-  const QString fila = incidencia("0045", "2025", error);
+  const QString color = incidencia("0045", "2025", error + ". El paquete no trae el campo Color.");
+  const QString pasarela = incidencia("0045", "2025", error + ". El paquete no trae el campo idPasarelaPaloma.");
   // Color and idPasarelaPaloma missing, and for the refused one its refusal.
   const std::map<QString, QStringList> esperado = {
-      {"ESP0000053", {fila, fila, incidencia("0045", "2025", error + ". Error en la base de datos: rechazada.")}},
-      {"ESP0000054", {fila, fila}}};
+      {"ESP0000053", {color, pasarela, incidencia("0045", "2025", error + ". Error en la base de datos: rechazada.")}},
+      {"ESP0000054", {color, pasarela}}};
   EXPECT_EQ(f.incidencias(), esperado);
   EXPECT_TRUE(f.paloma("ESP0000053").isEmpty());
   EXPECT_FALSE(f.paloma("ESP0000054").isEmpty());

@@ -103,7 +103,7 @@ QString filaSocio(const char* socio, const QString& texto) {
 }
 
 const QString kErrorDelSocio = QStringLiteral("Error TRASPASANDO LA INFORMACIÓN DEL SOCIO");
-const char* const kCodigoNoAdmitido = "El campo Codigo trae un valor que la tabla no admite";
+const char* const kCodigoNoAdmitido = "El campo Codigo no trae un código de 4 cifras como mucho, sin blancos";
 
 // A member of 00007 afterwards; a null name: not stored.
 struct SocioEsperado {
@@ -270,8 +270,9 @@ TEST(LectorSocios, UnCampoQueFaltaEnElPaqueteDejaUnaFilaPorSocio) {
             "('00007', '0030', 'PAQUETE', 0, '8030', '30', 1, 0)",
             [](const QSqlDatabase& db) { ejecutar(db, "ALTER TABLE Socio DROP COLUMN Nombre"); });
   ASSERT_TRUE(f.importarSocios().hecho);
-  const std::map<QString, QStringList> esperado = {{"0003", {filaSocio("0003", kErrorDelSocio)}},
-                                                   {"0030", {filaSocio("0030", kErrorDelSocio)}}};
+  const QString falta = kErrorDelSocio + ". El paquete no trae el campo Nombre.";
+  const std::map<QString, QStringList> esperado = {{"0003", {filaSocio("0003", falta)}},
+                                                   {"0030", {filaSocio("0030", falta)}}};
   EXPECT_EQ(f.incidencias(), esperado);
   // The other columns copied; the missing one kept, or its default.
   comprobarSocio(f, "0003", {"LOCAL", 0, "7003", "33333333P", 1, 0});
@@ -279,7 +280,7 @@ TEST(LectorSocios, UnCampoQueFaltaEnElPaqueteDejaUnaFilaPorSocio) {
 }
 
 // A member's value that its column cannot take, one case per kind: the
-// field is left out with one error row (an existing member keeps his
+// field is left out with one error row naming it and why (an existing member keeps his
 // value, a new one takes the default) and the rest is stored; a member
 // code that is not in digit form refuses the member. The member 0003 exists
 // (named "LOCAL"), 0030 is new.
@@ -291,7 +292,7 @@ TEST(LectorSocios, UnValorQueLaColumnaNoAdmiteSeDejaFueraConSuFila) {
     const char* columna;
     QString esperado;    // nothing: the member is not stored
     const char* socioDeLaFila;
-    const char* motivo = nullptr;  // what the row adds, for a text over its size
+    const char* motivo = nullptr;  // what the row adds: the field and why
   };
   const Caso casos[] = {
       // A name longer than the old field's 15, as the initial transfer
@@ -311,11 +312,11 @@ TEST(LectorSocios, UnValorQueLaColumnaNoAdmiteSeDejaFueraConSuFila) {
       {"codigo con blancos alrededor", "UPDATE Socio SET Codigo = ' 0030 ' WHERE Codigo = '0030'", " 0030 ", "Nombre",
        {}, " 0030 ", kCodigoNoAdmitido},
       {"fecha de alta que no es una fecha", "UPDATE Socio SET FAlta = 'ayer' WHERE Codigo = '0030'", "0030", "FAlta",
-       "1900-01-01", "0030"},
+       "1900-01-01", "0030", "El campo FAlta no trae una fecha"},
       {"coordenada con letras", "UPDATE Socio SET CoordenadaX = 'abc' WHERE Codigo = '0030'", "0030", "CoordenadaX",
-       "0", "0030"},
+       "0", "0030", "El campo CoordenadaX no trae un número entero"},
       {"licencia nacional que no es si/no", "UPDATE Socio SET LicenciaNacional = 'quizá' WHERE Codigo = '0030'", "0030",
-       "LicenciaNacional", "0", "0030"},
+       "LicenciaNacional", "0", "0030", "El campo LicenciaNacional no trae un sí o un no"},
       {"licencia demasiado larga", "UPDATE Socio SET Licencia = printf('%0256d', 1) WHERE Codigo = '0030'", "0030",
        "Licencia", " ", "0030", "El campo Licencia ocupa 256 caracteres, más de los 255 que puede ocupar"},
       {"codigo que no son cifras", "UPDATE Socio SET Codigo = '12.5' WHERE Codigo = '0030'", "12.5", "Nombre", {},
@@ -341,6 +342,8 @@ TEST(LectorSocios, UnValorQueLaColumnaNoAdmiteSeDejaFueraConSuFila) {
       esperado[k.socioDeLaFila] = {filaSocio(
           k.socioDeLaFila, k.motivo ? kErrorDelSocio + ". " + QString::fromUtf8(k.motivo) + "." : kErrorDelSocio)};
     EXPECT_EQ(f.incidencias(), esperado);
+    // A member stored without the field is taken in part.
+    EXPECT_EQ(r.filasEnParte, k.socioDeLaFila && !k.esperado.isNull() ? 1 : 0);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "app/ui/ventanas/MenuInic.h"
 #include "export/BaseExportar.h"
 #include "export/Exportar.h"
+#include "export/GestorZip.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/Pdf.h"
 #include "fixtures/PruebaVentana.h"
@@ -501,6 +502,36 @@ class TestVentanaImportar : public QObject, public PruebaVentana {
     for (const Fila& f : filas(base->db, "SELECT Codigo, Color FROM Color ORDER BY Codigo"))
       colores << f.value("Codigo").toString() + ' ' + f.value("Color").toString();
     QCOMPARE(colores, (QStringList{"07 38000 AZUL", "08 38000 ROJO", "09 PROPIO"}));
+  }
+
+  // A club whose run logged a row, though it left none out: a race of the
+  // federation whose release time the club's column cannot take is stored
+  // without it; the end is a warning and the report is offered (No: none).
+  void informeOfrecidoEnUnClubConUnaFilaTomadaEnParte() {
+    instalacion("00101");
+    QTemporaryDir trabajo;
+    QVERIFY(exportacion::DescomprimirFichero(paquetes().deLaFederacion, trabajo.path()).hecho);
+    const QString baseRecibida = QDir(trabajo.path()).filePath("exportar.mdb");
+    {
+      Conexion db(abrirSqlite(baseRecibida));
+      ejecutar(db, "UPDATE Concurso SET HSuelta = 'pronto' WHERE Numero = '49'");
+    }
+    const QString paquete = QDir(trabajo.path()).filePath("cambiado.ZIP");
+    QVERIFY(exportacion::ComprimirFichero(baseRecibida, paquete).hecho);
+    enTemp(paquete);
+    auto v = abrir();
+    respuestas = {false};
+    traspasarEnUnClub(v.get(), {});
+    QCOMPARE(textos(), QStringList({importacion::kAvisoLargo,
+                                    "Traspaso finalizado, pero 1 fila del paquete se ha importado sin alguno de sus "
+                                    "campos: los campos que no se han importado quedan anotados, con su motivo, en el "
+                                    "informe de incidencias.",
+                                    "¿Desea ver el informe de incidencias del Club 00101?"}));
+    QCOMPARE(mensajes[1].tipo, TipoMensaje::Aviso);
+    QCOMPARE(mensajes[2].tipo, TipoMensaje::Pregunta);
+    QCOMPARE(registro(), QStringList({"00101|" + kInicio, "49|Error TRASPASANDO LA INFORMACIÓN DEL CONCURSO. El campo "
+                                                          "HSuelta no trae una hora."}));
+    QCOMPARE(valor(base->db, "SELECT HSuelta FROM Concurso WHERE Numero = '49'").toString(), QStringLiteral("00:00:00"));
   }
 
   // A unit lost during the run (the log refuses its start row): the

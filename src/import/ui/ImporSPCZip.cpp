@@ -463,8 +463,8 @@ bool ImporSPCZip::traspasar() {
     return false;
   if (r.mensaje) Mensajes::mostrar(*r.mensaje, this);
   // The incident report is offered at the federation after every run; at a
-  // club, whose window has no button for it, when rows were left out.
-  if (r.hecho && (federacion_ || r.filasFuera > 0) &&
+  // club, whose window has no button for it, whenever the run logged a row.
+  if (r.hecho && (federacion_ || r.lineasAnotadas > 0) &&
       Mensajes::pregunta(preguntaInformeIncidencias(cajaClub_->text()), kTituloMensajes, this))
     informe();
   return r.hecho;
