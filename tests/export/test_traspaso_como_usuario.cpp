@@ -298,7 +298,7 @@ class TestTraspasoComoUsuario : public QObject, public GuionMensajes {
                                         "Traspasadas: 4. Ya estaban: 0. No traspasadas: 0.",
                                         "Traspaso de Palomas a concurso realizado\n\nFilas del histórico de las "
                                         "palomas del club en el periodo: 8. Traspasadas enteras: 8. Traspasadas en "
-                                        "parte: 0. No traspasadas: 0.",
+                                        "parte: 0. Ya estaban: 0. No traspasadas: 0.",
                                         "Traspaso finalizado."}),
                qPrintable(textos().join('|') + " / " + abrirAjustes()->value("Traspaso/CarpetaCopiaAntigua").toString() + " / " + disquete.path()));
       vistos << "mensajes del traspaso";
