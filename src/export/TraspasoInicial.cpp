@@ -487,8 +487,7 @@ struct SentenciasConcursos {
   }
 
   // Whether this is the first row of the ring's day the step comes to,
-  // whatever became of it; the day is marked seen, in the row's unit (a
-  // row undone is not seen).
+  // whatever became of it: the day is marked seen.
   bool primeraDelDia(const QString& fecha, const Anilla& a) {
     diaVisto.ligar(0, fecha);
     diaVisto.ligar(1, guardado(a.numero));
@@ -767,7 +766,12 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
         const long long filasAntes = x.r.filasConcurso;
         QString motivo;
         const auto hecha = enUnidadDeFila(x, [&] { return escribirFila(f, avisos); }, motivo);
-        if (!hecha) x.r.filasConcurso = filasAntes;
+        if (!hecha) {
+          x.r.filasConcurso = filasAntes;
+          // Only the first row of its day writes: refused, it still stands
+          // for its day, whose later rows are left out, as on any run.
+          q.primeraDelDia(f.fechaIso, f.anilla);
+        }
         cerrarFila(hecha ? QString() : f.texto + QStringLiteral(". ") + motivo, avisos,
                    hecha.value_or(Destino::Fuera));
       }

@@ -915,6 +915,36 @@ TEST_F(Traspaso, DosVecesSobreLasMismasTablasNoCambiaLoGuardado) {
   EXPECT_EQ(lista("SELECT COUNT(*) FROM temp.sqlite_master WHERE name = 'TraspasoDiasVistos'"), QStringList{"0"});
 }
 
+// The first row of a ring's day stands even when its store is refused:
+// the day's later row is left out on every run, not taken in its place
+// on the first and left out on the next.
+TEST_F(Traspaso, PrimeraFilaDelDiaRechazadaSigueValiendo) {
+  ejecutar(b.db, "INSERT INTO Paloma (NAnilla, \"Año\", Club, Socio, AVuelo) VALUES "
+                 "('ESP0000123', 1998, '38012', '0007', 0)");
+  ejecutar(b.db, "CREATE TRIGGER vetada_0830 BEFORE INSERT ON PaloConc WHEN NEW.HComprobacion = '08:30:15' BEGIN "
+                 "SELECT RAISE(ABORT, 'vetada'); END");
+  palomasViejas({paloma("123-98")});
+  historiaVieja({historia("123-98", "S", {"N"}, QStringLiteral("1"), "20260516", "08:30:15"),
+                 historia("123-98", "S", {"N"}, QStringLiteral("1"), "20260516", "09:30:15")});
+  QStringList log;
+  for (const char* vuelta : {"primera", "segunda"}) {
+    SCOPED_TRACE(vuelta);
+    const ResultadoTraspaso r = correr(false, false, true);
+    ASSERT_FALSE(r.detenido);
+    EXPECT_EQ(r.pasoConcursos.leidas, 2);
+    EXPECT_EQ(r.pasoConcursos.tomadas, 0);
+    EXPECT_EQ(r.pasoConcursos.yaEstaban, 0);
+    EXPECT_EQ(r.pasoConcursos.fuera, 2);
+    EXPECT_EQ(lista("SELECT (SELECT COUNT(*) FROM PaloConc) || ' ' || (SELECT COUNT(*) FROM PaloSeri) || ' ' || "
+                    "(SELECT AVuelo FROM Paloma WHERE NAnilla = 'ESP0000123')"),
+              QStringList{"0 0 0"});
+    log << "Error traspasando la paloma a concurso 123-98. Error en la base de datos: vetada."
+        << "Error traspasando la paloma a concurso 123-98. Otra fila del histórico de la misma paloma y el mismo día "
+           "va antes: vale la primera.";
+    EXPECT_EQ(incidencias(), log);
+  }
+}
+
 TEST_F(Traspaso, TablaQueFaltaOClubQueFaltaNoEscribeNada) {
   escribirDbf(viejas.path(), "Socios.dbf", {{"COD_SOCIO", FTString, 4}, {"COD_CLUB", FTString, 3}},
               {{QStringLiteral("1"), QStringLiteral("12")}});
