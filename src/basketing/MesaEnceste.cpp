@@ -446,6 +446,11 @@ void MesaEnceste::PalomaDatos() {
   seleccion_->sexo = seleccion_->sexoGuardado;
 }
 
+bool MesaEnceste::palomaEncestada(const Anilla& paloma) const {
+  return !RecordsetVacio(db_, QStringLiteral("SELECT 1 FROM PaloConc WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
+                         {entrega_.fecha, paloma.numero, paloma.anio});
+}
+
 ResultadoMesa MesaEnceste::elegirPaloma(const Anilla& paloma) {
   const QString& anilla = paloma.numero;
   const int anio = paloma.anio;
@@ -456,9 +461,7 @@ ResultadoMesa MesaEnceste::elegirPaloma(const Anilla& paloma) {
   if (seleccion_)
     return ResultadoMesa::rechazo({TipoMensaje::Simple, kTituloPembrilo,
                                    QStringLiteral("Debe Aceptar o Cancelar la operación para elegir otra paloma.")});
-  if (!RecordsetVacio(db_, QStringLiteral("SELECT 1 FROM PaloConc WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
-                      {entrega_.fecha, anilla, anio}))
-    return ResultadoMesa::rechazo(informacion(QStringLiteral("Paloma ya seleccionada.")));
+  if (palomaEncestada(paloma)) return ResultadoMesa::rechazo(informacion(QStringLiteral("Paloma ya seleccionada.")));
   seleccion_ = SeleccionMesa{anilla, anio, {}, {}, {}, false};
   PalomaDatos();
   return ResultadoMesa::ok();

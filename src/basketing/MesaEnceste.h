@@ -184,6 +184,7 @@ class MesaEnceste : public OperacionesMesa {
   QString concursoSerieMesa() const override { return concursoSerie_; }
   bool ConcursoNacional(int fila) const override;
   bool palomaDisponible(const Anilla& paloma) const override;
+  bool palomaEncestada(const Anilla& paloma) const override;
   ResultadoMesa elegirPaloma(const Anilla& paloma) override;
   void escribirMarca(int fila, ColumnaMarca columna, bool marcada) override;
   ResultadoMesa aceptar() override;

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QSet>
 #include <limits>
 
 namespace vindaro {
@@ -95,6 +96,8 @@ void aplicarFicheroEnceste(const RecorridoEnceste& recorrer, OperacionesMesa& me
   const std::vector<ConcursoMesa> concursos = mesa.concursosMesa();
   const QString serie = mesa.concursoSerieMesa().trimmed();
   qint64 orden = 0;  // the clock order of the pigeons picked so far
+  // The pigeons this reading has come to, each once in the clock's order.
+  QSet<QString> vistas;
 
   recorrer([&](const LineaEnceste& l) {
     if (l.defecto) {
@@ -117,6 +120,15 @@ void aplicarFicheroEnceste(const RecorridoEnceste& recorrer, OperacionesMesa& me
       return true;
     }
     const int anio = int(l.anio);
+    // A pigeon basketed before this reading (by hand, or by an earlier
+    // reading of the file stopped or left in part) keeps its place in the
+    // clock's order, as on a first reading: the pigeons after it take the
+    // marks of their own places. The desk refuses it below, as ever.
+    const QString clave = anilla + u'-' + QString::number(anio);
+    if (!vistas.contains(clave) && mesa.palomaEncestada({anilla, anio})) {
+      vistas.insert(clave);
+      ++orden;
+    }
     // The desk's refusal, with its reason; one without a reason is told
     // with the pigeon all the same.
     const auto rechazada = [&](const ResultadoMesa& r) {
@@ -128,6 +140,7 @@ void aplicarFicheroEnceste(const RecorridoEnceste& recorrer, OperacionesMesa& me
 
     const ResultadoMesa eleccion = mesa.elegirPaloma({anilla, anio});
     if (!eleccion.hecho()) return rechazada(eleccion);
+    vistas.insert(clave);
     ++orden;
 
     for (int fila = 0; fila < int(concursos.size()); ++fila) {

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -196,6 +197,10 @@ class MesaFalsa : public OperacionesMesa {
   bool palomaDisponible(const Anilla& p) const override {
     return disponibles.count({p.numero.trimmed(), p.anio}) > 0;
   }
+  bool palomaEncestada(const Anilla& p) const override {
+    return std::any_of(entradas.begin(), entradas.end(),
+                       [&](const Entrada& e) { return e.anilla == p.numero && e.anio == p.anio; });
+  }
   ResultadoMesa elegirPaloma(const Anilla& p) override {
     const QString& anilla = p.numero;
     const int anio = p.anio;
@@ -341,6 +346,62 @@ TEST(LectorEnceste, ElegirOAceptarRechazadosNoDesplazanNiArrastran) {
   EXPECT_EQ(mesa.entradas[1].anilla, "ESP0000003");
   EXPECT_EQ(mesa.entradas[1].marcas.at(0), ColumnaMarca::SE);
   EXPECT_TRUE(mesa.llamadas.contains(QStringLiteral("cancelar")));
+}
+
+// The same file read twice: a pigeon basketed before the reading (here
+// by the first one) keeps its place in the clock's order, so that a
+// pigeon taken only on the second reading gets the marks of its own
+// place, not those of the first. Pigeons 1 to 4 in the clock's order;
+// race 52, the series race of quota 9, marks SD the first, SE the second
+// and third, CO the next; federative race 01 of quota 2 marks CO the
+// first two, FC the rest.
+TEST(LectorEnceste, LeidoDosVecesCadaPalomaEnSuLugarDelReloj) {
+  using C = ColumnaMarca;
+  const std::map<int, ColumnaMarca> lugar[] = {
+      {}, {{0, C::SD}, {1, C::CO}}, {{0, C::SE}, {1, C::CO}}, {{0, C::SE}, {1, C::FC}}, {{0, C::CO}, {1, C::FC}}};
+  // Pigeon n entered with the marks of clock place `o`.
+  using Entrada = std::pair<QString, std::map<int, ColumnaMarca>>;
+  const auto en = [&](int n, int o) { return Entrada{QStringLiteral("ESP000000%1").arg(n), lugar[o]}; };
+  const QString ya = QStringLiteral("Paloma ya seleccionada.");
+  const struct {
+    const char* que;
+    std::function<void(MesaFalsa&)> antes, entre;  // the desk before the first reading, and between the two
+    std::vector<Entrada> primera, segunda;           // the pigeons entered after each reading
+    QStringList mensajes;                            // those of the second reading
+  } casos[] = {
+      {"el mismo fichero dos veces", [](MesaFalsa&) {}, [](MesaFalsa&) {},
+       {en(1, 1), en(2, 2), en(3, 3), en(4, 4)}, {en(1, 1), en(2, 2), en(3, 3), en(4, 4)}, {ya, ya, ya, ya}},
+      {"una paloma marcada a vuelo entre las dos",
+       [](MesaFalsa& m) { m.disponibles.erase({QStringLiteral("ESP0000002"), 2020}); },
+       [](MesaFalsa& m) { m.disponibles.insert({QStringLiteral("ESP0000002"), 2020}); },
+       {en(1, 1), en(3, 2), en(4, 3)}, {en(1, 1), en(3, 2), en(4, 3), en(2, 2)}, {ya, ya, ya}},
+      {"la primera parada por un fallo",
+       [](MesaFalsa& m) { m.fallarAceptar = {{QStringLiteral("ESP0000002"), 2020}}; },
+       [](MesaFalsa& m) { m.fallarAceptar.clear(); },
+       {en(1, 1)}, {en(1, 1), en(2, 2), en(3, 3), en(4, 4)}, {ya}},
+  };
+  QStringList lineas = cabecera();
+  for (int n = 1; n <= 4; ++n)
+    lineas << lineaEnceste(n, QStringLiteral("ES"), QString::number(n), QStringLiteral("20"));
+  lineas << QStringLiteral("------");
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.que);
+    MesaFalsa mesa;
+    mesa.concursos = {{false, QStringLiteral("52"), 9}, {true, QStringLiteral("01"), 2}};
+    mesa.serie = QStringLiteral("52");
+    for (int n = 1; n <= 4; ++n) mesa.disponibles.insert({QStringLiteral("ESP000000%1").arg(n), 2020});
+    const auto entradas = [&] {
+      std::vector<Entrada> l;
+      for (const auto& e : mesa.entradas) l.emplace_back(e.anilla, e.marcas);
+      return l;
+    };
+    c.antes(mesa);
+    leerEn(mesa, fichero(lineas));
+    EXPECT_EQ(entradas(), c.primera);
+    c.entre(mesa);
+    EXPECT_EQ(leerEn(mesa, fichero(lineas)).mensajes, c.mensajes);
+    EXPECT_EQ(entradas(), c.segunda);
+  }
 }
 
 // One line of every kind: each pigeon line ends entered or told with why
