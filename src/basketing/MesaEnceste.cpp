@@ -398,7 +398,8 @@ std::vector<PalomaEncestada> leerEncestadas(SentenciaRepetida& q, const QStringL
 
 }  // namespace
 
-std::vector<PalomaEncestada> MesaEnceste::leerEncestadasSocio(const std::optional<std::pair<QString, int>>& paloma) {
+std::vector<PalomaEncestada> MesaEnceste::leerEncestadasSocio(
+    const std::optional<std::pair<QString, int>>& paloma) const {
   const QStringList numeros = NumerosConcurso(db_, entrega_.fecha, entrega_.puntoSuelta.trimmed());
   if (numeros.isEmpty()) return {};
   SentenciaRepetida q(db_, paloma ? kSqlEncestadaPaloma : kSqlEncestadasSocio);
@@ -449,6 +450,18 @@ void MesaEnceste::PalomaDatos() {
 bool MesaEnceste::palomaEncestada(const Anilla& paloma) const {
   return !RecordsetVacio(db_, QStringLiteral("SELECT 1 FROM PaloConc WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
                          {entrega_.fecha, paloma.numero, paloma.anio});
+}
+
+std::optional<std::map<int, ColumnaMarca>> MesaEnceste::marcasEncestada(const Anilla& paloma) const {
+  const std::vector<PalomaEncestada> l = leerEncestadasSocio(std::pair{paloma.numero, paloma.anio});
+  if (l.empty()) return std::nullopt;
+  std::map<int, ColumnaMarca> marcas;
+  for (int fila = 0; fila < int(concursos_.size()); ++fila) {
+    const auto it = l.front().modalidades.find(concursos_[size_t(fila)].numero);
+    if (it == l.front().modalidades.end()) continue;
+    if (const auto col = columnaDeModalidad(it->second)) marcas[fila] = *col;
+  }
+  return marcas;
 }
 
 ResultadoMesa MesaEnceste::elegirPaloma(const Anilla& paloma) {

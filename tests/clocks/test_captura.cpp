@@ -97,6 +97,12 @@ class MesaSencilla : public OperacionesMesa {
     const QString clave = p.numero + u'-' + QString::number(p.anio);
     return std::any_of(entradas.begin(), entradas.end(), [&](const Entrada& e) { return e.clave == clave; });
   }
+  std::optional<std::map<int, ColumnaMarca>> marcasEncestada(const Anilla& p) const override {
+    const QString clave = p.numero + u'-' + QString::number(p.anio);
+    for (const Entrada& e : entradas)
+      if (e.clave == clave) return e.marcas;
+    return std::nullopt;
+  }
   ResultadoMesa elegirPaloma(const Anilla& p) override {
     elegida_ = Entrada{p.numero + u'-' + QString::number(p.anio), {}};
     return ResultadoMesa::ok();
