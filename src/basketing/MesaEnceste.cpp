@@ -398,7 +398,8 @@ std::vector<PalomaEncestada> leerEncestadas(SentenciaRepetida& q, const QStringL
 
 }  // namespace
 
-std::vector<PalomaEncestada> MesaEnceste::leerEncestadasSocio(const std::optional<std::pair<QString, int>>& paloma) {
+std::vector<PalomaEncestada> MesaEnceste::leerEncestadasSocio(
+    const std::optional<std::pair<QString, int>>& paloma) const {
   const QStringList numeros = NumerosConcurso(db_, entrega_.fecha, entrega_.puntoSuelta.trimmed());
   if (numeros.isEmpty()) return {};
   SentenciaRepetida q(db_, paloma ? kSqlEncestadaPaloma : kSqlEncestadasSocio);
@@ -446,6 +447,23 @@ void MesaEnceste::PalomaDatos() {
   seleccion_->sexo = seleccion_->sexoGuardado;
 }
 
+bool MesaEnceste::palomaEncestada(const Anilla& paloma) const {
+  return !RecordsetVacio(db_, QStringLiteral("SELECT 1 FROM PaloConc WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
+                         {entrega_.fecha, paloma.numero, paloma.anio});
+}
+
+std::optional<std::map<int, ColumnaMarca>> MesaEnceste::marcasEncestada(const Anilla& paloma) const {
+  const std::vector<PalomaEncestada> l = leerEncestadasSocio(std::pair{paloma.numero, paloma.anio});
+  if (l.empty()) return std::nullopt;
+  std::map<int, ColumnaMarca> marcas;
+  for (int fila = 0; fila < int(concursos_.size()); ++fila) {
+    const auto it = l.front().modalidades.find(concursos_[size_t(fila)].numero);
+    if (it == l.front().modalidades.end()) continue;
+    if (const auto col = columnaDeModalidad(it->second)) marcas[fila] = *col;
+  }
+  return marcas;
+}
+
 ResultadoMesa MesaEnceste::elegirPaloma(const Anilla& paloma) {
   const QString& anilla = paloma.numero;
   const int anio = paloma.anio;
@@ -456,9 +474,7 @@ ResultadoMesa MesaEnceste::elegirPaloma(const Anilla& paloma) {
   if (seleccion_)
     return ResultadoMesa::rechazo({TipoMensaje::Simple, kTituloPembrilo,
                                    QStringLiteral("Debe Aceptar o Cancelar la operación para elegir otra paloma.")});
-  if (!RecordsetVacio(db_, QStringLiteral("SELECT 1 FROM PaloConc WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
-                      {entrega_.fecha, anilla, anio}))
-    return ResultadoMesa::rechazo(informacion(QStringLiteral("Paloma ya seleccionada.")));
+  if (palomaEncestada(paloma)) return ResultadoMesa::rechazo(informacion(QStringLiteral("Paloma ya seleccionada.")));
   seleccion_ = SeleccionMesa{anilla, anio, {}, {}, {}, false};
   PalomaDatos();
   return ResultadoMesa::ok();

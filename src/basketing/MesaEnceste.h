@@ -184,6 +184,8 @@ class MesaEnceste : public OperacionesMesa {
   QString concursoSerieMesa() const override { return concursoSerie_; }
   bool ConcursoNacional(int fila) const override;
   bool palomaDisponible(const Anilla& paloma) const override;
+  bool palomaEncestada(const Anilla& paloma) const override;
+  std::optional<std::map<int, ColumnaMarca>> marcasEncestada(const Anilla& paloma) const override;
   ResultadoMesa elegirPaloma(const Anilla& paloma) override;
   void escribirMarca(int fila, ColumnaMarca columna, bool marcada) override;
   ResultadoMesa aceptar() override;
@@ -204,7 +206,7 @@ class MesaEnceste : public OperacionesMesa {
   void actualizarEncestada(const Anilla& paloma);
   // The member's basketed pigeons as the list shows them, unsorted; or
   // only the pigeon (ring, year) given.
-  std::vector<PalomaEncestada> leerEncestadasSocio(const std::optional<std::pair<QString, int>>& paloma);
+  std::vector<PalomaEncestada> leerEncestadasSocio(const std::optional<std::pair<QString, int>>& paloma) const;
   void PalomaDatos();
   QStringList numerosGrid() const;
 

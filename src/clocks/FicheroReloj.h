@@ -29,15 +29,17 @@ inline const QString kNoExisteFicheroReloj = QStringLiteral("No existe fichero d
 inline const QString kMarcaFinComprobaciones = QStringLiteral("------");
 
 // What a reader did with the pigeon lines of a clock file it handed on:
-// each was taken (entered at the desk, its check stored) or left out, told
-// on the way with why. Lines that hold no pigeon (the header, blanks, rules,
-// signatures, summary lines) and a check file's pigeons without a check are
-// no such line.
+// each was taken (entered at the desk, its check stored), already there (a
+// basketing file's pigeon the desk holds as the line gives it: nothing
+// written) or left out, told on the way with why. Lines that hold no
+// pigeon (the header, blanks, rules, signatures, summary lines) and a check
+// file's pigeons without a check are no such line.
 struct CuentaLectura {
   qint64 tomadas = 0;
   qint64 dejadas = 0;
   bool parada = false;  // the reading stopped at the last line left out; the lines after it were not read
-  qint64 lineas() const { return tomadas + dejadas; }
+  qint64 yaEstaban = 0;
+  qint64 lineas() const { return tomadas + yaEstaban + dejadas; }
 };
 
 // What stops a reader from reaching the clock file at `ruta`: "No existe

@@ -2,7 +2,9 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QSet>
 #include <limits>
+#include <map>
 
 namespace vindaro {
 
@@ -95,6 +97,8 @@ void aplicarFicheroEnceste(const RecorridoEnceste& recorrer, OperacionesMesa& me
   const std::vector<ConcursoMesa> concursos = mesa.concursosMesa();
   const QString serie = mesa.concursoSerieMesa().trimmed();
   qint64 orden = 0;  // the clock order of the pigeons picked so far
+  // The pigeons this reading has come to, each once in the clock's order.
+  QSet<QString> vistas;
 
   recorrer([&](const LineaEnceste& l) {
     if (l.defecto) {
@@ -117,6 +121,46 @@ void aplicarFicheroEnceste(const RecorridoEnceste& recorrer, OperacionesMesa& me
       return true;
     }
     const int anio = int(l.anio);
+    // The marks of the pigeon at the clock place `o`: by the clock's order
+    // and the member's quota in each race.
+    const auto marcasEn = [&](qint64 o) {
+      std::map<int, ColumnaMarca> marcas;
+      for (int fila = 0; fila < int(concursos.size()); ++fila) {
+        const ConcursoMesa& c = concursos[size_t(fila)];
+        const bool dentro = o <= c.cupo;
+        if (c.federativo) {
+          if (!dentro)
+            marcas[fila] = ColumnaMarca::FC;
+          else if (!(PalomaCanaria(anilla, anio) && mesa.ConcursoNacional(fila)))
+            marcas[fila] = ColumnaMarca::CO;
+        } else if (dentro && c.numeroConcurso.trimmed() != serie) {
+          marcas[fila] = ColumnaMarca::CO;
+        } else if (o == 1) {
+          marcas[fila] = ColumnaMarca::SD;
+        } else if (o <= 3) {
+          marcas[fila] = ColumnaMarca::SE;
+        } else {
+          marcas[fila] = dentro ? ColumnaMarca::CO : ColumnaMarca::FC;
+        }
+      }
+      return marcas;
+    };
+    // A pigeon basketed before this reading (by hand, or by an earlier
+    // reading of the file) keeps its place in the clock's order, as on a
+    // first reading: the pigeons after it take the marks of their own
+    // places. Held at this desk with the marks of its place, it is already
+    // there: nothing is written. Held otherwise (other marks, another
+    // release point) the desk refuses it below, as ever; so it does a ring
+    // the file gives again.
+    const QString clave = anilla + u'-' + QString::number(anio);
+    if (!vistas.contains(clave) && mesa.palomaEncestada({anilla, anio})) {
+      vistas.insert(clave);
+      ++orden;
+      if (mesa.marcasEncestada({anilla, anio}) == marcasEn(orden)) {
+        ++hecho.yaEstaban;
+        return true;
+      }
+    }
     // The desk's refusal, with its reason; one without a reason is told
     // with the pigeon all the same.
     const auto rechazada = [&](const ResultadoMesa& r) {
@@ -128,28 +172,10 @@ void aplicarFicheroEnceste(const RecorridoEnceste& recorrer, OperacionesMesa& me
 
     const ResultadoMesa eleccion = mesa.elegirPaloma({anilla, anio});
     if (!eleccion.hecho()) return rechazada(eleccion);
+    vistas.insert(clave);
     ++orden;
 
-    for (int fila = 0; fila < int(concursos.size()); ++fila) {
-      const ConcursoMesa& c = concursos[size_t(fila)];
-      const bool dentro = orden <= c.cupo;
-      std::optional<ColumnaMarca> marca;
-      if (c.federativo) {
-        if (!dentro)
-          marca = ColumnaMarca::FC;
-        else if (!(PalomaCanaria(anilla, anio) && mesa.ConcursoNacional(fila)))
-          marca = ColumnaMarca::CO;
-      } else if (dentro && c.numeroConcurso.trimmed() != serie) {
-        marca = ColumnaMarca::CO;
-      } else if (orden == 1) {
-        marca = ColumnaMarca::SD;
-      } else if (orden <= 3) {
-        marca = ColumnaMarca::SE;
-      } else {
-        marca = dentro ? ColumnaMarca::CO : ColumnaMarca::FC;
-      }
-      if (marca) mesa.escribirMarca(fila, *marca, true);
-    }
+    for (const auto& [fila, marca] : marcasEn(orden)) mesa.escribirMarca(fila, marca, true);
 
     const ResultadoMesa aceptado = mesa.aceptar();
     if (!aceptado.hecho()) {
@@ -165,11 +191,11 @@ void aplicarFicheroEnceste(const RecorridoEnceste& recorrer, OperacionesMesa& me
 
 std::optional<Mensaje> finEnceste(const CuentaLectura& cuenta) {
   if (cuenta.dejadas == 0) return std::nullopt;
-  QString texto = QStringLiteral("Palomas del fichero del reloj: %1.\nEncestadas: %2.\nNo encestadas: %3; cada una se "
-                                 "dice arriba con su motivo.")
+  QString texto = QStringLiteral("Palomas del fichero del reloj: %1.\nEncestadas: %2.\n")
                       .arg(cuenta.lineas())
-                      .arg(cuenta.tomadas)
-                      .arg(cuenta.dejadas);
+                      .arg(cuenta.tomadas);
+  if (cuenta.yaEstaban > 0) texto += QStringLiteral("Ya estaban encestadas: %1.\n").arg(cuenta.yaEstaban);
+  texto += QStringLiteral("No encestadas: %1; cada una se dice arriba con su motivo.").arg(cuenta.dejadas);
   if (cuenta.parada)
     texto += QStringLiteral("\nLa lectura se ha parado en la última: las líneas que la seguían en el fichero no se han "
                             "leído.");

@@ -49,8 +49,11 @@ std::optional<Mensaje> recorrerFicheroEnceste(QIODevice& dispositivo, const QStr
 // member's flyable pigeons: pick it (a refused pick is told and skipped,
 // without counting it in the clock order), mark its races by clock order
 // and quota, and accept it (a refused accept is told and the selection is
-// cleared). Messages go to `avisar` in order. A failure of the database
-// ends the reading. The lines entered and left out go to `cuenta`.
+// cleared). A pigeon the desk already holds takes its place in the clock
+// order; held with the marks of that place it is already there and
+// nothing is written, else the desk's refusal is told. Messages go to
+// `avisar` in order. A failure of the database ends the reading. The
+// lines entered, already there and left out go to `cuenta`.
 void aplicarFicheroEnceste(const LecturaEnceste& lectura, OperacionesMesa& mesa, const Avisador& avisar,
                            CuentaLectura* cuenta = nullptr);
 // The same over lines handed over one by one by `recorrer` (a file read
@@ -59,10 +62,10 @@ using RecorridoEnceste = std::function<void(const CadaLineaEnceste&)>;
 void aplicarFicheroEnceste(const RecorridoEnceste& recorrer, OperacionesMesa& mesa, const Avisador& avisar,
                            CuentaLectura* cuenta = nullptr);
 
-// The end of a basketing capture: nothing when every pigeon line was
-// entered (the desk shows them), else a warning counting those entered and
-// those left out (each told before it with why), and a reading that
-// stopped.
+// The end of a basketing capture: nothing when no pigeon line was left
+// out (the desk shows them), else a warning counting those entered, those
+// already there (when any) and those left out (each told before it with
+// why), and a reading that stopped.
 std::optional<Mensaje> finEnceste(const CuentaLectura& cuenta);
 
 // Reads the clock file at `rutaFichero` with the layout of terminal

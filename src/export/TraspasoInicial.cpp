@@ -18,10 +18,11 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
-#include <set>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace vindaro::exportacion {
@@ -208,10 +209,10 @@ QString cuentasDelPaso(const QString& leidas, const CuentaPaso& c, QChar genero)
 // alone (the caller logs it, with `motivo`); a lost unit stops the step.
 // The row's work's own answer, or nothing when the row was refused.
 template <class F>
-std::optional<bool> enUnidadDeFila(Ejecucion& x, F&& trabajo, QString& motivo) {
+std::optional<std::invoke_result_t<F&>> enUnidadDeFila(Ejecucion& x, F&& trabajo, QString& motivo) {
   try {
     Transaccion fila(x.db);
-    const bool hecho = trabajo();
+    const auto hecho = trabajo();
     fila.confirmar();
     return hecho;
   } catch (const ErrorBD& e) {
@@ -428,13 +429,18 @@ QStringList letrasDe(const QString& letrasDia) {
 // The race step's statements, prepared once for the step. A new entry or
 // race row is stored as the record routines store it: every column the
 // row's record has, an empty one as its kind's default (text one blank,
-// numbers 0, times "00:00:00"); one already there (an earlier run's)
-// has only the columns the step writes rewritten, in the same statement.
+// numbers 0, times "00:00:00"). An entry the register holds is never
+// written again; a race row without its entry (none of this step's) has
+// only the columns the step writes rewritten, in the same statement.
 struct SentenciasConcursos {
   explicit SentenciasConcursos(const QSqlDatabase& db)
       : paloma(db, QStringLiteral("SELECT Club, Socio FROM Paloma WHERE NAnilla = ? AND \"Año\" = ?")),
-        entradaDelPaso(db, QStringLiteral("SELECT 1 FROM PaloConc WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ? "
-                                          "AND rowid > ? LIMIT 1")),
+        diaVisto(db, QStringLiteral("INSERT OR IGNORE INTO temp.TraspasoDiasVistos (Fecha, Paloma, Anio) "
+                                    "VALUES (?, ?, ?)")),
+        entradaGuardada(db, QStringLiteral("SELECT Club, Socio, Pichon, HComprobacion, HCierre, Dia FROM PaloConc "
+                                           "WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?")),
+        carrerasGuardadas(db, QStringLiteral("SELECT NConcurso, Modalidad, TCampeonato, TConcurso FROM PaloSeri "
+                                             "WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?")),
         aVuelo(db, QStringLiteral("UPDATE Paloma SET AVuelo = 1 WHERE NAnilla = ? AND \"Año\" = ?")),
         carrera(db, QStringLiteral("INSERT INTO PaloSeri (Fecha, NConcurso, Paloma, \"Año\", Pichon, Modalidad, "
                                    "Series, TCampeonato, TConcurso, Clas, NPal, HReal, Distancia, Velocidad, "
@@ -447,11 +453,7 @@ struct SentenciasConcursos {
                                    "TConcurso = excluded.TConcurso")),
         entrada(db, QStringLiteral("INSERT INTO PaloConc (Fecha, Paloma, \"Año\", Club, Socio, Pichon, Rosor, "
                                    "HComprobacion, Dia, HCierre, NumeroCesta, SerieAnilla) "
-                                   "VALUES (?, ?, ?, ?, ?, ?, ' ', ?, ?, ?, 0, ' ') "
-                                   "ON CONFLICT (Fecha, Paloma, \"Año\") DO UPDATE SET Club = excluded.Club, "
-                                   "Socio = excluded.Socio, Pichon = excluded.Pichon, "
-                                   "HComprobacion = excluded.HComprobacion, HCierre = excluded.HCierre, "
-                                   "Dia = excluded.Dia")) {}
+                                   "VALUES (?, ?, ?, ?, ?, ?, ' ', ?, ?, ?, 0, ' ')")) {}
 
   // A text as stored: an empty one is one blank.
   static QString guardado(const QString& t) { return t.isEmpty() ? QStringLiteral(" ") : t; }
@@ -469,7 +471,7 @@ struct SentenciasConcursos {
     carrera.ejecutar();
   }
 
-  // The entry added, or rewritten in its member, age, check data and day.
+  // The entry added.
   void guardarEntrada(const QString& fecha, const Anilla& a, const QString& club, const QString& socio, bool pichon,
                       const QString& comprobacion, const QString& cierre, long long dia) {
     entrada.ligar(0, fecha);
@@ -484,20 +486,52 @@ struct SentenciasConcursos {
     entrada.ejecutar();
   }
 
-  // Whether the ring's entry of the day was added by this step: a row
-  // added after `ultima`, the entries' last row before the step.
-  bool entradaEscrita(const QString& fecha, const Anilla& a, long long ultima) {
-    entradaDelPaso.ligar(0, fecha);
-    entradaDelPaso.ligar(1, guardado(a.numero));
-    entradaDelPaso.ligar(2, static_cast<long long>(a.anio));
-    entradaDelPaso.ligar(3, ultima);
-    const bool hallada = entradaDelPaso.siguiente();
-    while (entradaDelPaso.siguiente()) {
-    }
-    return hallada;
+  // Whether this is the first row of the ring's day the step comes to,
+  // whatever became of it: the day is marked seen.
+  bool primeraDelDia(const QString& fecha, const Anilla& a) {
+    diaVisto.ligar(0, fecha);
+    diaVisto.ligar(1, guardado(a.numero));
+    diaVisto.ligar(2, static_cast<long long>(a.anio));
+    return diaVisto.ejecutar();
   }
 
-  SentenciaRepetida paloma, entradaDelPaso, aVuelo, carrera, entrada;
+  // The ring's entry of the day as the register holds it, in the columns
+  // the step writes, and its race rows: one text, as `datosDelDia` makes
+  // it; nothing when the register holds no entry.
+  std::optional<QString> guardada(const QString& fecha, const Anilla& a) {
+    const QVariantList clave = {fecha, guardado(a.numero), static_cast<long long>(a.anio)};
+    for (SentenciaRepetida* s : {&entradaGuardada, &carrerasGuardadas})
+      for (int i = 0; i < 3; ++i) s->ligar(i, clave[i]);
+    if (!entradaGuardada.siguiente()) return std::nullopt;
+    QStringList datos;
+    for (int i = 0; i < 6; ++i) datos << entradaGuardada.texto(i);
+    while (entradaGuardada.siguiente()) {
+    }
+    QStringList carreras;
+    while (carrerasGuardadas.siguiente())
+      carreras << unaFila({carrerasGuardadas.texto(0), carrerasGuardadas.texto(1), carrerasGuardadas.texto(2),
+                           carrerasGuardadas.texto(3)});
+    return datosDelDia(datos, carreras);
+  }
+
+  // A row's values as one text, blanks around each not counted.
+  static QString unaFila(const QStringList& valores) {
+    QStringList l;
+    for (const QString& v : valores) l << v.trimmed();
+    return l.join(QChar(0x1f));
+  }
+
+  // An entry's values (club, member, young bird, check and closing times,
+  // day) and its race rows (each `unaFila` of the race's number, mode,
+  // championship and type), in any order, as one text: the register's
+  // entry and an old row's give the same text when the row would store
+  // what the register holds.
+  static QString datosDelDia(const QStringList& entrada, QStringList carreras) {
+    carreras.sort();
+    return unaFila(entrada) + QChar(0x1e) + carreras.join(QChar(0x1e));
+  }
+
+  SentenciaRepetida paloma, diaVisto, entradaGuardada, carrerasGuardadas, aVuelo, carrera, entrada;
 };
 
 // One day of the period: its races, their numbers and letters.
@@ -524,6 +558,9 @@ struct FilaLista {
 };
 
 constexpr int kFilasPorBloque = 500;
+
+// What became of an old history row.
+enum class Destino { Tomada, YaEstaba, Fuera };
 
 void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QDate desde, QDate hasta) {
   // The chosen club's old rings.
@@ -560,24 +597,30 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
   for (int i = 0; i < 5; ++i) cLetras[i] = historico.campo(QString::fromUtf8(nombres[i]));
 
   QHash<QString, QString> zonas;  // club code -> zone
-  std::set<QDate> conFilas;       // the days that got rows, counted again at the end
+  // The days that got entries in this step, counted again at the end.
+  std::map<QString, const DiaDelPeriodo*> conFilas;
   Transaccion paso(x.db);
+  // The ring's days the step has come to, for the first row of each to
+  // stand on every run: only this step's, inside its unit, gone with it.
+  ejecutar(x.db, QStringLiteral("DROP TABLE IF EXISTS temp.TraspasoDiasVistos"));
+  ejecutar(x.db, QStringLiteral("CREATE TEMP TABLE TraspasoDiasVistos (Fecha TEXT, Paloma TEXT, Anio INTEGER, "
+                                "PRIMARY KEY (Fecha, Paloma, Anio)) WITHOUT ROWID"));
   SentenciasConcursos q(x.db);
-  // The entries' last row before the step: those after it are the step's.
-  const long long ultimaEntrada =
-      valor(x.db, QStringLiteral("SELECT IFNULL(MAX(rowid), 0) FROM PaloConc")).toLongLong();
 
   // One old row's work: its entry, race rows and flight-roster flag, with
-  // the competing letters that lead to no race left in `avisos`. False
-  // when the register's pigeon is missing or another club's, or an earlier
-  // row of the history gave it its entry of the day.
+  // the competing letters that lead to no race left in `avisos`. Left out
+  // (`avisos` saying why) when the register's pigeon is missing or another
+  // club's, when an earlier row of the history is of the same ring and
+  // day (the first row stands), or when the register holds the ring's
+  // entry of the day with other data than the row's (the register's
+  // stands); already there when it holds it as the row would write it.
   auto escribirFila = [&](const FilaLista& f, QStringList& avisos) {
     avisos.clear();
     q.paloma.ligar(0, f.anilla.numero);
     q.paloma.ligar(1, static_cast<long long>(f.anilla.anio));
     if (!q.paloma.siguiente()) {
       avisos << f.texto + QStringLiteral(". La paloma no existe.");
-      return false;
+      return Destino::Fuera;
     }
     const QString club = q.paloma.texto(0), socioPaloma = q.paloma.texto(1);
     while (q.paloma.siguiente()) {
@@ -586,14 +629,17 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
     // pigeon: nothing of it is touched.
     if (!mismoClub(club, x.clubNuevo)) {
       avisos << f.texto + QStringLiteral(". La paloma es del club ") + club + QStringLiteral(".");
-      return false;
+      return Destino::Fuera;
     }
-    // A ring twice on a day of the history: the first row stands.
-    if (q.entradaEscrita(f.fechaIso, f.anilla, ultimaEntrada)) {
-      avisos << f.texto + QStringLiteral(". Otra fila del histórico de la misma paloma y el mismo día ya se ha "
-                                         "traspasado.");
-      return false;
+    // A ring twice on a day of the history: the first row stands, on
+    // every run, whatever became of it.
+    if (!q.primeraDelDia(f.fechaIso, f.anilla)) {
+      avisos << f.texto + QStringLiteral(". Otra fila del histórico de la misma paloma y el mismo día va antes: "
+                                         "vale la primera.");
+      return Destino::Fuera;
     }
+    // The race rows the row gives: (number, mode, championship, type).
+    std::vector<std::array<QString, 4>> carreras;
     auto carrera = [&](const QString& letra, bool compite) {
       QString numero;
       if (letra == QLatin1String("M")) {
@@ -612,9 +658,7 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
         if (compite) avisos << f.texto + QStringLiteral(". El concurso ") + numero + QStringLiteral(" no existe.");
         return;
       }
-      q.guardarCarrera(f.fechaIso, numero, f.anilla, compite ? QStringLiteral("CO") : QStringLiteral("FC"),
-                       c->campeonato, c->tipo);
-      ++x.r.filasConcurso;
+      carreras.push_back({numero, compite ? QStringLiteral("CO") : QStringLiteral("FC"), c->campeonato, c->tipo});
     };
     QStringList pendientes = f.dia->letras;
     if (f.federada)
@@ -622,12 +666,37 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
         if (!l.isEmpty() && pendientes.removeOne(l)) carrera(l, true);
     for (const QString& l : pendientes) carrera(l, false);
 
+    // The entry the register holds is its own: not written again. As the
+    // row would write it, it is already there (a race its letters lead to
+    // and the day lacks told again, as when it was taken); else the row is
+    // left out, and the register keeps its data.
+    if (const auto guardada = q.guardada(f.fechaIso, f.anilla)) {
+      QStringList deLaFila;
+      for (const auto& c : carreras)
+        deLaFila << SentenciasConcursos::unaFila({SentenciasConcursos::guardado(c[0]), c[1],
+                                                  SentenciasConcursos::guardado(c[2]),
+                                                  SentenciasConcursos::guardado(c[3])});
+      const QString datos = SentenciasConcursos::datosDelDia(
+          {club, socioPaloma, QString::number(f.pichon ? 1 : 0), f.comprobacion, f.cierre,
+           QString::number(f.diaComprobacion)},
+          deLaFila);
+      if (*guardada == datos) return Destino::YaEstaba;
+      avisos = QStringList{f.texto + QStringLiteral(". La paloma ya tiene entrada ese día en el registro, con otros "
+                                                    "datos: se conserva la del registro.")};
+      return Destino::Fuera;
+    }
+
+    for (const auto& c : carreras) {
+      q.guardarCarrera(f.fechaIso, c[0], f.anilla, c[1], c[2], c[3]);
+      ++x.r.filasConcurso;
+    }
     q.aVuelo.ligar(0, f.anilla.numero);
     q.aVuelo.ligar(1, static_cast<long long>(f.anilla.anio));
     q.aVuelo.ejecutar();
     q.guardarEntrada(f.fechaIso, f.anilla, club, socioPaloma, f.pichon, f.comprobacion, f.cierre, f.diaComprobacion);
     ++x.r.entradas;
-    return true;
+    conFilas.emplace(f.fechaIso, f.dia);
+    return Destino::Tomada;
   };
 
   // The rows are written by blocks, each block one nested unit: a unit per
@@ -642,22 +711,31 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
     const long long entradas = x.r.entradas, filasConcurso = x.r.filasConcurso, incidencias = x.r.incidencias,
                     filasFuera = x.r.filasFuera;
     const IncidenciasDelPaso delPaso = x.delPaso;
+    const auto diasAntes = conFilas;
     QStringList avisos;
     // A row's lines in the log, and the row counted once: taken whole,
-    // taken in part (told), or left out (told).
-    auto cerrarFila = [&](const QString& texto, const QStringList& otros, bool tomada) {
+    // taken in part (told), already there (told when a race of it is
+    // missing), or left out (told).
+    auto cerrarFila = [&](const QString& texto, const QStringList& otros, Destino destino) {
       if (!texto.isEmpty()) x.anotar(texto);
       for (const QString& a : otros) x.anotar(a);
       CuentaPaso& c = x.delPaso.cuenta;
-      if (!tomada) {
-        ++c.fuera;
-        x.contarFila();
-      } else {
-        ++c.tomadas;
-        if (!otros.isEmpty()) {
-          ++c.enParte;
+      switch (destino) {
+        case Destino::Fuera:
+          ++c.fuera;
           x.contarFila();
-        }
+          break;
+        case Destino::Tomada:
+          ++c.tomadas;
+          if (!otros.isEmpty()) {
+            ++c.enParte;
+            x.contarFila();
+          }
+          break;
+        case Destino::YaEstaba:
+          ++c.yaEstaban;
+          if (!otros.isEmpty()) x.contarFila();
+          break;
       }
     };
     try {
@@ -665,7 +743,7 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
       for (const FilaLista& f : bloque) {
         avisos.clear();
         if (f.soloIncidencia)
-          cerrarFila(f.texto, avisos, false);
+          cerrarFila(f.texto, avisos, Destino::Fuera);
         else
           cerrarFila(QString(), avisos, escribirFila(f, avisos));
       }
@@ -677,27 +755,35 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
       x.r.incidencias = incidencias;
       x.r.filasFuera = filasFuera;
       x.delPaso = delPaso;
+      conFilas = diasAntes;
       for (const FilaLista& f : bloque) {
         avisos.clear();
         if (f.soloIncidencia) {
-          cerrarFila(f.texto, avisos, false);
+          cerrarFila(f.texto, avisos, Destino::Fuera);
           continue;
         }
         // A row undone counts none of its race rows.
         const long long filasAntes = x.r.filasConcurso;
         QString motivo;
         const auto hecha = enUnidadDeFila(x, [&] { return escribirFila(f, avisos); }, motivo);
-        if (!hecha) x.r.filasConcurso = filasAntes;
-        cerrarFila(hecha ? QString() : f.texto + QStringLiteral(". ") + motivo, avisos, hecha.value_or(false));
+        if (!hecha) {
+          x.r.filasConcurso = filasAntes;
+          // Only the first row of its day writes: refused, it still stands
+          // for its day, whose later rows are left out, as on any run.
+          q.primeraDelDia(f.fechaIso, f.anilla);
+        }
+        cerrarFila(hecha ? QString() : f.texto + QStringLiteral(". ") + motivo, avisos,
+                   hecha.value_or(Destino::Fuera));
       }
     }
     bloque.clear();
   };
 
   // The history in one pass, each row written within a block of its
-  // reading: memory holds one block of old rows whatever the history's size.
-  // Every row of the club's rings on a day of the period is taken, or
-  // logged with why: one whose date does not read (it may be of the
+  // reading: memory holds one block of old rows whatever the history's size
+  // (the days seen are marked in the database).
+  // Every row of the club's rings on a day of the period is taken, already
+  // there, or logged with why: one whose date does not read (it may be of the
   // period), one of a day without races, one whose ring is no ring.
   // A row of the club's rings counted as read once it is known to be of
   // the period, or may be (its date does not read).
@@ -722,7 +808,6 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
       f.soloIncidencia = true;
     } else {
       leida();
-      conFilas.insert(*fecha);
       const bool diaVacio = cDia < 0 || historico.vacio(cDia);
       const std::optional<double> diaNumero = diaVacio ? std::nullopt : historico.numero(cDia);
       const auto anilla = anillaDeAntigua(anillaVieja);
@@ -757,18 +842,19 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
     if (static_cast<int>(bloque.size()) == kFilasPorBloque) escribirBloque();
   }
   escribirBloque();
-  // The races of each day with history count their entries again, in the
+  // The races of each day the step gave entries count them again, in the
   // same unit: once per day, after all its rows.
-  for (const QDate& fecha : conFilas)
-    ActualizarNumeroPalomasConcursos(x.db, fecha.toString(Qt::ISODate), dias.at(fecha).numeros);
+  for (const auto& [iso, dia] : conFilas) ActualizarNumeroPalomasConcursos(x.db, iso, dia->numeros);
+  ejecutar(x.db, QStringLiteral("DROP TABLE temp.TraspasoDiasVistos"));
   paso.confirmar();
   const CuentaPaso& c = x.delPaso.cuenta;
   x.terminarPaso(QStringLiteral("Traspaso de Palomas a concurso realizado"),
                  QStringLiteral("Filas del histórico de las palomas del club en el periodo: %1. Traspasadas "
-                                "enteras: %2. Traspasadas en parte: %3. No traspasadas: %4.")
+                                "enteras: %2. Traspasadas en parte: %3. Ya estaban: %4. No traspasadas: %5.")
                      .arg(c.leidas)
                      .arg(c.tomadas - c.enParte)
                      .arg(c.enParte)
+                     .arg(c.yaEstaban)
                      .arg(c.fuera),
                  QStringLiteral("1 fila del histórico no se ha podido traspasar, o no entera."),
                  QStringLiteral("%1 filas del histórico no se han podido traspasar, o no enteras."),

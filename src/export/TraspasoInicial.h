@@ -35,9 +35,12 @@ struct PeticionTraspaso {
 struct CuentaPaso {
   long long leidas = 0;
   long long tomadas = 0;    // written (race step: those taken in part too)
-  long long yaEstaban = 0;  // the register held it under the club, or an earlier row with the same data
-  long long fuera = 0;      // left out, each logged with why
-  long long enParte = 0;    // race step: taken, but some of its races not (logged)
+  // The register held it under the club, or an earlier row with the same
+  // data; race step: the register held the ring's entry of the day and
+  // its race rows as the row gives them (its first row of the day).
+  long long yaEstaban = 0;
+  long long fuera = 0;    // left out, each logged with why
+  long long enParte = 0;  // race step: taken, but some of its races not (logged)
 };
 
 struct ResultadoTraspaso {

@@ -9,7 +9,9 @@
 
 #include <QDir>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
+#include <optional>
 
 using namespace vindaro;
 using namespace dia_mesa;
@@ -365,6 +367,51 @@ TEST_F(MesaTest, PickRefusals) {
   EXPECT_EQ(r.mensaje->texto,
             "Ya ha seleccionado una paloma, debe <Aceptar> o <Cancelar> para elegir la siguiente.");
   EXPECT_EQ(m->seleccion()->anilla, "ESP0000001");
+}
+
+// The marks of a pigeon's entry as this desk holds it (its date, member and
+// release point), by grid row, that a reading of the clock file compares
+// with the marks of the pigeon's place; nothing for a pigeon held nowhere
+// or held elsewhere on the date, which the desk holds as basketed all the
+// same.
+TEST_F(MesaTest, MarksOfAPigeonHeldAtThisDesk) {
+  for (int i = 1; i <= 6; ++i) paloma(b.db, QStringLiteral("ESP000000%1").arg(i), 2014);
+  entrada(b.db, "ESP0000001", 2014, {{"01", "CO"}, {"50", "SD"}}, 1);
+  paloma(b.db, "ESP0000003", 2014, true, false, "0001");
+  entrada(b.db, "ESP0000003", 2014, {{"50", "CO"}}, 1, "0001");  // another member's
+  GuardarRegistro(b.db, "PuntoSuelta", {{"Codigo", "102"}, {"Nombre", "TEGUISE"}}, {"Codigo"});
+  concurso(b.db, "60", "50", "102");
+  entrada(b.db, "ESP0000004", 2014, {{"60", "CO"}}, 1);  // at another release point
+  entrada(b.db, "ESP0000005", 2014, {{"03", " DE "}}, 1);
+  const auto m = abrir();
+  // Pigeon 6 basketed at the desk itself.
+  ASSERT_TRUE(m->elegirPaloma({"ESP0000006", 2014}).hecho());
+  m->escribirMarca(fila(*m, "50"), C::SE, true);
+  m->escribirMarca(fila(*m, "03"), C::CO, true);
+  ASSERT_TRUE(m->aceptar().hecho());
+
+  const struct {
+    const char* anilla;
+    bool encestada;
+    std::optional<std::map<QString, ColumnaMarca>> marcas;  // by race number
+  } casos[] = {
+      {"ESP0000001", true, std::map<QString, ColumnaMarca>{{"01", C::CO}, {"50", C::SD}}},
+      {"ESP0000002", false, std::nullopt},
+      {"ESP0000003", true, std::nullopt},
+      {"ESP0000004", true, std::nullopt},
+      {"ESP0000005", true, std::map<QString, ColumnaMarca>{{"03", C::DE}}},
+      {"ESP0000006", true, std::map<QString, ColumnaMarca>{{"03", C::CO}, {"50", C::SE}}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.anilla);
+    EXPECT_EQ(m->palomaEncestada({c.anilla, 2014}), c.encestada);
+    std::optional<std::map<int, ColumnaMarca>> esperadas;
+    if (c.marcas) {
+      esperadas.emplace();
+      for (const auto& [numero, marca] : *c.marcas) (*esperadas)[fila(*m, numero)] = marca;
+    }
+    EXPECT_EQ(m->marcasEncestada({c.anilla, 2014}), esperadas);
+  }
 }
 
 // What needs a pigeon with none selected takes the one under the flyable

@@ -168,14 +168,16 @@ class VentanaMesaRelojes : public QObject, public PruebaMesa {
     // In the order of the clock: the series race 50 marks the first SD and
     // the next two SE, the federative races CO within their quota; each
     // pigeon in its sex's basket.
-    QCOMPARE(encestadas(), (QStringList{"ESP0000002-2013 cesta 2 01:CO 03:CO 50:SE",
-                                        "ESP0000003-2014 cesta 2 01:CO 03:CO 50:SE",
-                                        "ESP0012345-2014 cesta 1 01:CO 03:CO 50:SD"}));
+    const QStringList capturadas{"ESP0000002-2013 cesta 2 01:CO 03:CO 50:SE",
+                                 "ESP0000003-2014 cesta 2 01:CO 03:CO 50:SE",
+                                 "ESP0012345-2014 cesta 1 01:CO 03:CO 50:SD"};
+    QCOMPARE(encestadas(), capturadas);
     QCOMPARE(hijo<QTableView>(mesa.get(), "msfPalomasConcurso")->model()->rowCount(), 3);
     QVERIFY(QFile::exists(base->dir.filePath("enceste/2014/07062014-101/T-07062014-101-00101-0009E.txt")));
-    // A second capture is refused: the pigeons are there.
+    // A second capture is refused: the pigeons are there, as they were.
     boton(mesa.get(), 7)->click();
     QCOMPARE(textos(), QStringList{"Ya se ha capturado el enceste."});
+    QCOMPARE(encestadas(), capturadas);
 
     // After the race: the checks of two pigeons.
     mensajes.clear();

@@ -93,6 +93,16 @@ class MesaSencilla : public OperacionesMesa {
   bool palomaDisponible(const Anilla& p) const override {
     return disponibles.contains(p.numero.trimmed() + u'-' + QString::number(p.anio));
   }
+  bool palomaEncestada(const Anilla& p) const override {
+    const QString clave = p.numero + u'-' + QString::number(p.anio);
+    return std::any_of(entradas.begin(), entradas.end(), [&](const Entrada& e) { return e.clave == clave; });
+  }
+  std::optional<std::map<int, ColumnaMarca>> marcasEncestada(const Anilla& p) const override {
+    const QString clave = p.numero + u'-' + QString::number(p.anio);
+    for (const Entrada& e : entradas)
+      if (e.clave == clave) return e.marcas;
+    return std::nullopt;
+  }
   ResultadoMesa elegirPaloma(const Anilla& p) override {
     elegida_ = Entrada{p.numero + u'-' + QString::number(p.anio), {}};
     return ResultadoMesa::ok();

@@ -2,11 +2,14 @@
 // reader driving a desk, the check reader on the small race day, and the
 // printing of a clock file.
 
+#include "../basketing/DiaMesa.h"
 #include "app/datos/Datos.h"
 #include "app/comun/Windows1252.h"
 #include "app/comun/Formato.h"
 #include "app/impresion/Impresora.h"
 #include "app/datos/Registro.h"
+#include "app/comun/Hoy.h"
+#include "basketing/MesaEnceste.h"
 #include "clocks/FicheroReloj.h"
 #include "clocks/LectorComprobaciones.h"
 #include "clocks/LectorEnceste.h"
@@ -17,11 +20,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace vindaro {
 namespace {
@@ -196,6 +202,15 @@ class MesaFalsa : public OperacionesMesa {
   bool palomaDisponible(const Anilla& p) const override {
     return disponibles.count({p.numero.trimmed(), p.anio}) > 0;
   }
+  bool palomaEncestada(const Anilla& p) const override {
+    return std::any_of(entradas.begin(), entradas.end(),
+                       [&](const Entrada& e) { return e.anilla == p.numero && e.anio == p.anio; });
+  }
+  std::optional<std::map<int, ColumnaMarca>> marcasEncestada(const Anilla& p) const override {
+    for (const Entrada& e : entradas)
+      if (e.anilla == p.numero && e.anio == p.anio) return e.marcas;
+    return std::nullopt;
+  }
   ResultadoMesa elegirPaloma(const Anilla& p) override {
     const QString& anilla = p.numero;
     const int anio = p.anio;
@@ -233,13 +248,14 @@ class MesaFalsa : public OperacionesMesa {
 
 struct Ejecucion {
   QStringList mensajes;
+  CuentaLectura cuenta;
 };
 
-Ejecucion leerEn(MesaFalsa& mesa, const QByteArray& contenido, const Terminal& t = terminal(QStringLiteral("00001")),
+Ejecucion leerEn(OperacionesMesa& mesa, const QByteArray& contenido, const Terminal& t = terminal(QStringLiteral("00001")),
                  const FormatoFicheroTerminal& formato = formatoEnceste()) {
   Ejecucion e;
   aplicarFicheroEnceste(leerFicheroEnceste(contenido, t.Codigo, t, formato), mesa,
-                        [&](const Mensaje& m) { e.mensajes << m.texto; });
+                        [&](const Mensaje& m) { e.mensajes << m.texto; }, &e.cuenta);
   return e;
 }
 
@@ -343,6 +359,168 @@ TEST(LectorEnceste, ElegirOAceptarRechazadosNoDesplazanNiArrastran) {
   EXPECT_TRUE(mesa.llamadas.contains(QStringLiteral("cancelar")));
 }
 
+// The same file read twice: a pigeon basketed before the reading (here
+// by the first one, or by hand) keeps its place in the clock's order, so
+// that a pigeon taken only on the second reading gets the marks of its own
+// place, not those of the first. One the desk holds with the marks of its
+// place is already there: nothing written, counted apart, nothing told;
+// one held with other marks, and a ring the file gives again, are refused
+// on every reading. Pigeons in the clock's order; race 52, the series race
+// of quota 9, marks SD the first, SE the second and third, CO the next;
+// federative race 01 of quota 2 marks CO the first two, FC the rest.
+TEST(LectorEnceste, LeidoDosVecesCadaPalomaEnSuLugarDelReloj) {
+  using C = ColumnaMarca;
+  const std::map<int, ColumnaMarca> lugar[] = {
+      {}, {{0, C::SD}, {1, C::CO}}, {{0, C::SE}, {1, C::CO}}, {{0, C::SE}, {1, C::FC}}, {{0, C::CO}, {1, C::FC}}};
+  // Pigeon n entered with the marks of clock place `o`.
+  using Entrada = std::pair<QString, std::map<int, ColumnaMarca>>;
+  const auto en = [&](int n, int o) { return Entrada{QStringLiteral("ESP000000%1").arg(n), lugar[o]}; };
+  const auto aMano = [&](int n, int o) {
+    return [=](MesaFalsa& m) { m.entradas.push_back({QStringLiteral("ESP000000%1").arg(n), 2020, lugar[o]}); };
+  };
+  const QString ya = QStringLiteral("Paloma ya seleccionada.");
+  const QString sinVuelo = QStringLiteral("La paloma no existe o no está marcada a vuelo: ESP0000002-2020");
+  // Entered, already there, left out.
+  using Cuenta = std::tuple<qint64, qint64, qint64>;
+  const auto nada = [](MesaFalsa&) {};
+  const struct {
+    const char* que;
+    std::vector<int> reloj;                          // the file's pigeons, in the clock's order
+    std::function<void(MesaFalsa&)> antes, entre;  // the desk before the first reading, and between the two
+    std::vector<Entrada> primera, segunda;           // the pigeons entered after each reading
+    QStringList mensajes1, mensajes2;                // told by each reading
+    Cuenta cuenta1, cuenta2;
+    bool aviso2;  // the second reading ends in a warning (else nothing is said)
+  } casos[] = {
+      {"el mismo fichero dos veces", {1, 2, 3, 4}, nada, nada,
+       {en(1, 1), en(2, 2), en(3, 3), en(4, 4)}, {en(1, 1), en(2, 2), en(3, 3), en(4, 4)},
+       {}, {}, {4, 0, 0}, {0, 4, 0}, false},
+      // Pigeons 3 and 4 hold the marks of places 2 and 3; in the clock
+      // they are third and fourth.
+      {"una paloma marcada a vuelo entre las dos", {1, 2, 3, 4},
+       [](MesaFalsa& m) { m.disponibles.erase({QStringLiteral("ESP0000002"), 2020}); },
+       [](MesaFalsa& m) { m.disponibles.insert({QStringLiteral("ESP0000002"), 2020}); },
+       {en(1, 1), en(3, 2), en(4, 3)}, {en(1, 1), en(3, 2), en(4, 3), en(2, 2)},
+       {sinVuelo}, {ya, ya}, {3, 0, 1}, {1, 1, 2}, true},
+      {"la primera parada por un fallo", {1, 2, 3, 4},
+       [](MesaFalsa& m) { m.fallarAceptar = {{QStringLiteral("ESP0000002"), 2020}}; },
+       [](MesaFalsa& m) { m.fallarAceptar.clear(); },
+       {en(1, 1)}, {en(1, 1), en(2, 2), en(3, 3), en(4, 4)},
+       {QStringLiteral("Base de datos perdida.")}, {}, {1, 0, 1}, {3, 1, 0}, false},
+      {"una paloma encestada a mano como la da el reloj", {1, 2, 3, 4}, aMano(1, 1), nada,
+       {en(1, 1), en(2, 2), en(3, 3), en(4, 4)}, {en(1, 1), en(2, 2), en(3, 3), en(4, 4)},
+       {}, {}, {3, 1, 0}, {0, 4, 0}, false},
+      {"una paloma encestada a mano con otras marcas", {1, 2, 3, 4}, aMano(1, 2), nada,
+       {en(1, 2), en(2, 2), en(3, 3), en(4, 4)}, {en(1, 2), en(2, 2), en(3, 3), en(4, 4)},
+       {ya}, {ya}, {3, 0, 1}, {0, 3, 1}, true},
+      {"una anilla dos veces en el fichero", {1, 2, 1, 3}, nada, nada,
+       {en(1, 1), en(2, 2), en(3, 3)}, {en(1, 1), en(2, 2), en(3, 3)},
+       {ya}, {ya}, {3, 0, 1}, {0, 3, 1}, true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.que);
+    QStringList lineas = cabecera();
+    int n = 0;
+    for (const int p : c.reloj)
+      lineas << lineaEnceste(++n, QStringLiteral("ES"), QString::number(p), QStringLiteral("20"));
+    lineas << QStringLiteral("------");
+    MesaFalsa mesa;
+    mesa.concursos = {{false, QStringLiteral("52"), 9}, {true, QStringLiteral("01"), 2}};
+    mesa.serie = QStringLiteral("52");
+    for (int p = 1; p <= 4; ++p) mesa.disponibles.insert({QStringLiteral("ESP000000%1").arg(p), 2020});
+    const auto entradas = [&] {
+      std::vector<Entrada> l;
+      for (const auto& e : mesa.entradas) l.emplace_back(e.anilla, e.marcas);
+      return l;
+    };
+    const auto cuenta = [](const Ejecucion& e) { return Cuenta{e.cuenta.tomadas, e.cuenta.yaEstaban, e.cuenta.dejadas}; };
+    c.antes(mesa);
+    const Ejecucion primera = leerEn(mesa, fichero(lineas));
+    EXPECT_EQ(entradas(), c.primera);
+    EXPECT_EQ(primera.mensajes, c.mensajes1);
+    EXPECT_EQ(cuenta(primera), c.cuenta1);
+    c.entre(mesa);
+    const Ejecucion segunda = leerEn(mesa, fichero(lineas));
+    EXPECT_EQ(entradas(), c.segunda);
+    EXPECT_EQ(segunda.mensajes, c.mensajes2);
+    EXPECT_EQ(cuenta(segunda), c.cuenta2);
+    EXPECT_EQ(segunda.cuenta.lineas(), qint64(c.reloj.size()));
+    const auto fin = finEnceste(segunda.cuenta);
+    EXPECT_EQ(fin.has_value(), c.aviso2);
+    if (fin) {
+      EXPECT_EQ(fin->tipo, TipoMensaje::Aviso);
+    }
+  }
+}
+
+// The same file read twice at the member's desk, pigeon 1 basketed by hand
+// before with the marks the clock gives it: the first reading enters
+// pigeons 2 and 3, the second finds the three as the file gives them and
+// writes nothing. The series is race 50's, so that the clock order marks
+// it: SD the first, SE the next two; the federative races 01 and 03 (quota
+// 10) CO.
+TEST(LectorEnceste, LeidoDosVecesEnLaMesaDelSocio) {
+  using namespace dia_mesa;
+  FijarHoy([] { return QDate(2014, 6, 1); });
+  const auto hoy = qScopeGuard([] { FijarHoy({}); });
+  fixtures::BaseTemporal b;
+  cargarDiaMesa(b.db);
+  ejecutar(b.db, "UPDATE Serie SET Numero = '50' WHERE Fecha = ?", {kFechaMesa});
+  for (int n = 1; n <= 3; ++n) paloma(b.db, QStringLiteral("ESP000000%1").arg(n), 2014);
+  // The date's entries: ring and marks; with `todo`, their baskets and
+  // check times too, and the races' counts.
+  const auto guardado = [&](bool todo) {
+    QStringList l;
+    for (const Fila& f : filas(b.db,
+                               "SELECT c.Paloma, c.NumeroCesta, c.HComprobacion, c.Dia, "
+                               "(SELECT group_concat(s.NConcurso || ':' || s.Modalidad, ' ') "
+                               "FROM (SELECT * FROM PaloSeri s WHERE s.Fecha = c.Fecha AND s.Paloma = c.Paloma "
+                               "AND s.\"Año\" = c.\"Año\" ORDER BY s.NConcurso) s) AS Marcas "
+                               "FROM PaloConc c WHERE c.Fecha = ? ORDER BY c.Paloma",
+                               {kFechaMesa})) {
+      QString t = f.value("Paloma").toString() + u' ' + f.value("Marcas").toString();
+      if (todo)
+        t += QStringLiteral(" cesta %1 %2 dia %3")
+                 .arg(f.value("NumeroCesta").toString(), f.value("HComprobacion").toString(), f.value("Dia").toString());
+      l << t;
+    }
+    if (todo)
+      for (const Fila& f : filas(b.db, "SELECT Numero, Total, Competicion FROM Concurso WHERE Fecha = ? ORDER BY Numero",
+                                 {kFechaMesa}))
+        l << f.value("Numero").toString() + u' ' + f.value("Total").toString() + u'/' +
+                 f.value("Competicion").toString();
+    return l;
+  };
+  MesaEnceste mesa(b.db, entrega());
+  mesa.cargar();
+  const auto fila = [&](const char* numero) {
+    for (int i = 0; i < int(mesa.concursos().size()); ++i)
+      if (mesa.concursos()[size_t(i)].numero == QLatin1String(numero)) return i;
+    ADD_FAILURE() << "sin concurso " << numero;
+    return -1;
+  };
+  ASSERT_TRUE(mesa.elegirPaloma({QStringLiteral("ESP0000001"), 2014}).hecho());
+  for (const char* n : {"01", "03"}) mesa.escribirMarca(fila(n), ColumnaMarca::CO, true);
+  mesa.escribirMarca(fila("50"), ColumnaMarca::SD, true);
+  ASSERT_TRUE(mesa.aceptar().hecho());
+
+  QStringList lineas = cabecera();
+  for (int n = 1; n <= 3; ++n) lineas << lineaEnceste(n, QStringLiteral("ES"), QString::number(n), QStringLiteral("14"));
+  lineas << QStringLiteral("------");
+  const Ejecucion primera = leerEn(mesa, fichero(lineas));
+  EXPECT_EQ(primera.mensajes, QStringList());
+  EXPECT_EQ(std::tuple(primera.cuenta.tomadas, primera.cuenta.yaEstaban, primera.cuenta.dejadas), std::tuple(2, 1, 0));
+  EXPECT_EQ(guardado(false), (QStringList{"ESP0000001 01:CO 03:CO 50:SD", "ESP0000002 01:CO 03:CO 50:SE",
+                                          "ESP0000003 01:CO 03:CO 50:SE"}));
+  const QStringList antes = guardado(true);
+
+  const Ejecucion segunda = leerEn(mesa, fichero(lineas));
+  EXPECT_EQ(segunda.mensajes, QStringList());
+  EXPECT_EQ(std::tuple(segunda.cuenta.tomadas, segunda.cuenta.yaEstaban, segunda.cuenta.dejadas), std::tuple(0, 3, 0));
+  EXPECT_FALSE(finEnceste(segunda.cuenta));
+  EXPECT_EQ(guardado(true), antes);
+}
+
 // One line of every kind: each pigeon line ends entered or told with why
 // and counted; lines without a pigeon are passed over; a failure stops the
 // reading where it is, and says so.
@@ -405,7 +583,12 @@ TEST(LectorEnceste, CadaLineaEncestadaODichaYContada) {
        QStringLiteral("Palomas del fichero del reloj: 2.\nEncestadas: 1.\nNo encestadas: 1; cada una se dice arriba "
                       "con su motivo.\nLa lectura se ha parado en la última: las líneas que la seguían en el fichero "
                       "no se han leído.")},
+      // Already there: counted apart, and in the pigeons of the file.
+      {{1, 2, false, 3},
+       QStringLiteral("Palomas del fichero del reloj: 6.\nEncestadas: 1.\nYa estaban encestadas: 3.\nNo encestadas: 2; "
+                      "cada una se dice arriba con su motivo.")},
       {{2, 0, false}, std::nullopt},
+      {{0, 0, false, 4}, std::nullopt},
       {{0, 0, false}, std::nullopt},
   };
   for (const auto& c : finales) {

@@ -4,7 +4,8 @@
 // Iniciales" reached by keys; the older system's whole package of old
 // club 12 chosen in the folder chooser; 38012 typed and confirmed, the
 // three boxes ticked over three race days, the messages read in order;
-// then the new members and pigeons found on their cards, one day's
+// the same package transferred again, every row already there; then the
+// new members and pigeons found on their cards, one day's
 // entries on the entries form, and one race classified in the results
 // window. The screen is saved after the transfer.
 
@@ -298,7 +299,7 @@ class TestTraspasoComoUsuario : public QObject, public GuionMensajes {
                                         "Traspasadas: 4. Ya estaban: 0. No traspasadas: 0.",
                                         "Traspaso de Palomas a concurso realizado\n\nFilas del histórico de las "
                                         "palomas del club en el periodo: 8. Traspasadas enteras: 8. Traspasadas en "
-                                        "parte: 0. No traspasadas: 0.",
+                                        "parte: 0. Ya estaban: 0. No traspasadas: 0.",
                                         "Traspaso finalizado."}),
                qPrintable(textos().join('|') + " / " + abrirAjustes()->value("Traspaso/CarpetaCopiaAntigua").toString() + " / " + disquete.path()));
       vistos << "mensajes del traspaso";
@@ -320,11 +321,32 @@ class TestTraspasoComoUsuario : public QObject, public GuionMensajes {
                               .arg(ventana.oscuros)
                               .arg(ventana.total)));
       mensajes.clear();
+
+      // The same package transferred again, as a secretary unsure the
+      // first run went through would: every row of old club 12 already
+      // there, and nothing the first run stored changed (the cards, the
+      // entries and the results below are the first run's).
+      tabularHasta(traspasar);
+      QTest::keyClick(traspasar, Qt::Key_Return);
+      QVERIFY2(textos() == (QStringList{kAvisoLargo, "Traspasa Socios",
+                                        "Traspaso de Socios realizado\n\nSocios del club en la tabla antigua: 2. "
+                                        "Traspasados: 0. Ya estaban: 2. No traspasados: 0.",
+                                        "Traspasa Paloma",
+                                        "Traspaso de Palomas realizado\n\nPalomas del club en la tabla antigua: 4. "
+                                        "Traspasadas: 0. Ya estaban: 4. No traspasadas: 0.",
+                                        "Traspaso de Palomas a concurso realizado\n\nFilas del histórico de las "
+                                        "palomas del club en el periodo: 8. Traspasadas enteras: 0. Traspasadas en "
+                                        "parte: 0. Ya estaban: 8. No traspasadas: 0.",
+                                        "Traspaso finalizado."}),
+               qPrintable(textos().join('|')));
+      vistos << "segundo traspaso";
+      mensajes.clear();
       QTest::keyClick(traspasar, Qt::Key_Tab);
       QTest::keyClick(hijo<QPushButton>(v, "SSCommand1(1)"), Qt::Key_Return);
     });
-    // 4. The folder chooser, answered with the floppy's folder typed.
-    g.agregar([] { return activa<QFileDialog>("dlgCarpetaCopia"); }, [&] {
+    // 4. The folder chooser, answered with the floppy's folder typed, for
+    // each of the two runs.
+    const auto elegirCarpeta = [&] {
       auto* d = ventanaVisible<QFileDialog>("dlgCarpetaCopia");
       auto* nombre = hijo<QLineEdit>(d, QStringLiteral("fileNameEdit"));
       nombre->selectAll();
@@ -335,7 +357,8 @@ class TestTraspasoComoUsuario : public QObject, public GuionMensajes {
       QTRY_COMPARE_WITH_TIMEOUT(QDir(d->selectedFiles().value(0)).absolutePath(), QDir(disquete.path()).absolutePath(),
                                 kEspera);
       QTest::keyClick(nombre, Qt::Key_Return);
-    });
+    };
+    for (int vez = 0; vez < 2; ++vez) g.agregar([] { return activa<QFileDialog>("dlgCarpetaCopia"); }, elegirCarpeta);
 
     // 5. The member card: each new member found by his code.
     g.agregar(menuActivo, [&] { abrirPorTeclas(menu, Qt::Key_M, Qt::Key_S); });

@@ -286,23 +286,28 @@ TEST_F(Traspaso, DiaSinCarrerasConocidasDaSoloEntradasYDiaSinHistoriaNada) {
   EXPECT_EQ(lista("SELECT COUNT(*) FROM PaloSeri"), QStringList{"0"});
 }
 
-// The races' counts follow the entries the transfer writes, also when a
-// second run turns a competing row out of competition: every entry, those
-// in competition, and the race type's scoring share of them (halves to
-// the even number).
+// The races' counts follow the entries the transfer writes, also on a
+// second run: a pigeon new to the register is counted with the entries
+// the register kept (one row changed since, 53-98 no longer competing,
+// is not taken: its entry still competes), and the race type's scoring
+// share of those in competition (halves to the even number).
 TEST_F(Traspaso, CuentasDeLasCarrerasSiguenALasEntradas) {
   ejecutar(b.db, QStringLiteral("UPDATE Concurso SET TConcurso = 'VELOCIDAD' WHERE Numero = '01'"));
   ejecutar(b.db, QStringLiteral("UPDATE Genera SET PorcentajePuntos = 50"));
   ejecutar(b.db, QStringLiteral("INSERT INTO Paloma (NAnilla, \"Año\", Club, Socio, Sexo, AVuelo) VALUES "
                                 "('ESP0000053', 1998, '38012', '0007', 1, 0), ('ESP0000054', 1998, '38012', '0007', 1, 0)"));
-  palomasViejas({paloma("52-98"), paloma("53-98"), paloma("54-98")});
+  palomasViejas({paloma("52-98"), paloma("53-98"), paloma("54-98"), paloma("55-98")});
   const char* cuentas = "SELECT Numero, Total, Competicion, Puntuan FROM Concurso ORDER BY Numero";
-  historiaVieja({historia("52-98", "S", {"N"}), historia("53-98", "S", {"N", "I"}), historia("54-98", "N", {"N"})});
+  historiaVieja({historia("52-98", "S", {"N"}), historia("53-98", "S", {"N", "I"}), historia("54-98", "N", {"N"}),
+                 historia("55-98", "S", {"N"})});
   correr(false, false, true);
   EXPECT_EQ(lista(cuentas), (QStringList{"01|3|2|1", "02|3|1|0", "04|3|0|0"}));
-  historiaVieja({historia("52-98", "S", {"N"}), historia("53-98", "N", {"N", "I"}), historia("54-98", "N", {"N"})});
+  ejecutar(b.db, QStringLiteral("INSERT INTO Paloma (NAnilla, \"Año\", Club, Socio, Sexo, AVuelo) VALUES "
+                                "('ESP0000055', 1998, '38012', '0007', 1, 0)"));
+  historiaVieja({historia("52-98", "S", {"N"}), historia("53-98", "N", {"N", "I"}), historia("54-98", "N", {"N"}),
+                 historia("55-98", "S", {"N"})});
   correr(false, false, true);
-  EXPECT_EQ(lista(cuentas), (QStringList{"01|3|1|0", "02|3|0|0", "04|3|0|0"}));
+  EXPECT_EQ(lista(cuentas), (QStringList{"01|4|3|2", "02|4|1|0", "04|4|0|0"}));
 }
 
 TEST(LetrasDelDia, PiezasPorNumeroDeConcurso) {
@@ -344,8 +349,8 @@ TEST_F(Traspaso, PrimeraFechaTrasLaSegundaNoEligeConcurso) {
   PeticionTraspaso p{viejas.path(), QStringLiteral("38012"), QDate(2026, 5, 31), QDate(2026, 5, 1), false, false, true};
   const ResultadoTraspaso r = exportacion::traspasarDatosIniciales(b.db, p);
   EXPECT_EQ(textos(r), QStringList{"Traspaso de Palomas a concurso realizado\n\nFilas del histórico de las palomas "
-                                    "del club en el periodo: 0. Traspasadas enteras: 0. Traspasadas en parte: 0. No "
-                                    "traspasadas: 0."});
+                                    "del club en el periodo: 0. Traspasadas enteras: 0. Traspasadas en parte: 0. Ya "
+                                    "estaban: 0. No traspasadas: 0."});
   EXPECT_EQ(lista("SELECT COUNT(*) FROM PaloConc"), QStringList{"0"});
 }
 
@@ -399,7 +404,7 @@ TEST_F(Traspaso, FilaRechazadaEntreMuchasDejaLasDemas) {
   // refused one was written twice.
   EXPECT_EQ(textos(r).last(),
             "Traspaso de Palomas a concurso realizado\n\nFilas del histórico de las palomas del club en el periodo: "
-            "1200. Traspasadas enteras: 1198. Traspasadas en parte: 0. No traspasadas: 2.\n\n2 filas del histórico no "
+            "1200. Traspasadas enteras: 1198. Traspasadas en parte: 0. Ya estaban: 0. No traspasadas: 2.\n\n2 filas del histórico no "
             "se han podido traspasar, o no enteras. Quedan anotadas, con su motivo, en el registro de incidencias de "
             "traspasos (errortraspaso):\n- " + lineas.join("\n- "));
 }
@@ -559,7 +564,7 @@ TEST_F(Traspaso, CadaFilaDelClubTomadaYaEstabaOFuera) {
        "Palomas del club en la tabla antigua: 12. Traspasadas: 1. Ya estaban: 3. No traspasadas: 8."},
       {"histórico", r.pasoConcursos, 11, 2, 0, 9, 1,
        "Filas del histórico de las palomas del club en el periodo: 11. Traspasadas enteras: 1. Traspasadas en "
-       "parte: 1. No traspasadas: 9."},
+       "parte: 1. Ya estaban: 0. No traspasadas: 9."},
   };
   for (const Esperado& e : pasos) {
     SCOPED_TRACE(e.paso);
@@ -607,8 +612,8 @@ TEST_F(Traspaso, CadaFilaDelClubTomadaYaEstabaOFuera) {
                          concurso + "52-98. No hay ningún concurso el 09/05/2026.",
                          concurso + "52-98. Su hora de comprobación, \"25:00\", no es una hora. Su hora de cierre, "
                                     "\"99:99\", no es una hora.",
-                         concurso + "52-98. Otra fila del histórico de la misma paloma y el mismo día ya se ha "
-                                    "traspasado.",
+                         concurso + "52-98. Otra fila del histórico de la misma paloma y el mismo día va antes: "
+                                    "vale la primera.",
                          concurso + "54-98. Error en la base de datos: carrera vetada."}));
 }
 
@@ -626,17 +631,19 @@ TEST_F(Traspaso, FinalCuentaFilasDelHistoricoNoLineas) {
   const Caso casos[] = {
       {"tomada en parte", false, 1,
        "Filas del histórico de las palomas del club en el periodo: 1. Traspasadas enteras: 0. Traspasadas en "
-       "parte: 1. No traspasadas: 0."},
+       "parte: 1. Ya estaban: 0. No traspasadas: 0."},
       {"fuera con dos líneas", true, 2,
        "Filas del histórico de las palomas del club en el periodo: 1. Traspasadas enteras: 0. Traspasadas en "
-       "parte: 0. No traspasadas: 1."},
+       "parte: 0. Ya estaban: 0. No traspasadas: 1."},
   };
   ejecutar(b.db, "UPDATE Club SET Zona = 'SUR'");
   palomasViejas({paloma("52-98")});
   historiaVieja({historia("52-98", "S", {"M"})});
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.que);
-    ejecutar(b.db, "DELETE FROM errortraspaso");
+    // Each case from a register without the entry: one it holds is not
+    // written again.
+    for (const char* t : {"errortraspaso", "PaloConc", "PaloSeri"}) ejecutar(b.db, QStringLiteral("DELETE FROM %1").arg(t));
     ejecutar(b.db, "DROP TRIGGER IF EXISTS vetada_01");
     if (c.vetada)
       ejecutar(b.db, "CREATE TRIGGER vetada_01 BEFORE INSERT ON PaloSeri WHEN NEW.NConcurso = '01' BEGIN "
@@ -716,7 +723,7 @@ TEST_F(Traspaso, CadaPasoDiceSusFilasFueraYSoloLasSuyas) {
                                 .arg(int(c.paloma));
     const QString finHistoria = QStringLiteral("Traspaso de Palomas a concurso realizado\n\nFilas del histórico de las "
                                             "palomas del club en el periodo: %1. Traspasadas enteras: 1. Traspasadas "
-                                            "en parte: 0. No traspasadas: %2.")
+                                            "en parte: 0. Ya estaban: 0. No traspasadas: %2.")
                                  .arg(1 + int(c.historia))
                                  .arg(int(c.historia));
     QStringList esperados = {info("Traspasa Socios")};
@@ -787,12 +794,16 @@ TEST_F(Traspaso, FilasDelHistoricoTomadasODichas) {
   EXPECT_EQ(r.mensajes.back().tipo, TipoMensaje::Aviso);
   EXPECT_EQ(r.mensajes.back().texto,
             "Traspaso de Palomas a concurso realizado\n\nFilas del histórico de las palomas del club en el periodo: 6. "
-            "Traspasadas enteras: 1. Traspasadas en parte: 0. No traspasadas: 5.\n\n5 filas del histórico no se han "
+            "Traspasadas enteras: 1. Traspasadas en parte: 0. Ya estaban: 0. No traspasadas: 5.\n\n5 filas del histórico no se han "
             "podido traspasar, o no enteras. Quedan anotadas, con su motivo, en el registro de incidencias de traspasos (errortraspaso):\n- " +
                 lineas.join("\n- "));
 }
 
-TEST_F(Traspaso, DosVecesActualizaLoMismoYGuardaLasIncidencias) {
+// A second run over old tables changed since keeps what the register
+// holds: the entry the first run stored, its race rows as the first row
+// gave them and the basket typed since; the row that now differs is left
+// out and told, and every incident is logged again.
+TEST_F(Traspaso, DosVecesConservaLoGuardadoYGuardaLasIncidencias) {
   escribirDbf(viejas.path(), "Socios.dbf", {{"COD_SOCIO", FTString, 6}, {"COD_CLUB", FTString, 3}},
               {{QStringLiteral("7"), QStringLiteral("12")}, {QStringLiteral("123456"), QStringLiteral("12")}});
   palomasViejas({paloma("52-98"), paloma("123-98")});
@@ -806,10 +817,132 @@ TEST_F(Traspaso, DosVecesActualizaLoMismoYGuardaLasIncidencias) {
   EXPECT_EQ(incidencias(), (QStringList{"Error traspasando el socio 123456. Club: 12. Su código no es un número de "
                                         "hasta 4 cifras.",
                                         "Error traspasando el socio 123456. Club: 12. Su código no es un número de "
-                                        "hasta 4 cifras."}));
+                                        "hasta 4 cifras.",
+                                        "Error traspasando la paloma a concurso 52-98. La paloma ya tiene entrada ese "
+                                        "día en el registro, con otros datos: se conserva la del registro."}));
   EXPECT_EQ(lista("SELECT Paloma, NumeroCesta FROM PaloConc ORDER BY Paloma"),
             (QStringList{"ESP0000052|5", "ESP0000123|5"}));
-  EXPECT_EQ(carreras(), (QStringList{"02 FC C2 T2", "01 CO C1 T1", "04 FC C4 T4"}));
+  EXPECT_EQ(carreras(), (QStringList{"02 CO C2 T2", "01 FC C1 T1", "04 FC C4 T4"}));
+}
+
+// The same old tables run twice: on every run the first row of a ring's
+// day stands, and the second run changes nothing the first stored. The
+// club's zone SUR makes a competing "M" race 05, which the day lacks.
+// The five rows of the period, in the history's order:
+// - 123-98 at 08:30:15 competing in N: taken whole, then already there;
+// - 53-98, whose entry of the day a race day stored with other data
+//   (checked 10:00:00, basket 3, competing in 01): left out both times,
+//   the register's entry kept;
+// - 123-98 again at 09:30:15: left out both times, the 08:30:15 kept;
+// - 54-98, whose entry the register holds as the row gives it (basket 4,
+//   a column the transfer does not write): already there both times;
+// - 52-98 competing in M: taken in part (05 told), then already there,
+//   05 told again.
+TEST_F(Traspaso, DosVecesSobreLasMismasTablasNoCambiaLoGuardado) {
+  ejecutar(b.db, "UPDATE Club SET Zona = 'SUR'");
+  ejecutar(b.db, "INSERT INTO Paloma (NAnilla, \"Año\", Club, Socio, AVuelo) VALUES "
+                 "('ESP0000123', 1998, '38012', '0007', 0), ('ESP0000053', 1998, '38012', '0007', 0), "
+                 "('ESP0000054', 1998, '38012', '0007', 0)");
+  ejecutar(b.db, "INSERT INTO PaloConc (Fecha, Paloma, \"Año\", Club, Socio, Pichon, HComprobacion, HCierre, Dia, "
+                 "NumeroCesta) VALUES ('2026-05-16', 'ESP0000053', 1998, '38012', '0007', 0, '10:00:00', '20:00:00', "
+                 "1, 3), ('2026-05-16', 'ESP0000054', 1998, '38012', '0007', 0, '08:30:15', '20:15:00', 1, 4)");
+  ejecutar(b.db, "INSERT INTO PaloSeri (Fecha, NConcurso, Paloma, \"Año\", Modalidad, TCampeonato, TConcurso) VALUES "
+                 "('2026-05-16', '01', 'ESP0000053', 1998, 'CO', 'C1', 'T1'), "
+                 "('2026-05-16', '01', 'ESP0000054', 1998, 'FC', 'C1', 'T1'), "
+                 "('2026-05-16', '02', 'ESP0000054', 1998, 'FC', 'C2', 'T2')");
+  palomasViejas({paloma("52-98"), paloma("53-98"), paloma("54-98"), paloma("123-98")});
+  historiaVieja({historia("123-98", "S", {"N"}, QStringLiteral("1"), "20260516", "08:30:15"), historia("53-98"),
+                 historia("123-98", "S", {"N"}, QStringLiteral("1"), "20260516", "09:30:15"), historia("54-98"),
+                 historia("52-98", "S", {"M"})});
+
+  const char* const guardado[] = {
+      "SELECT Paloma, Club, Socio, Pichon, HComprobacion, HCierre, Dia, NumeroCesta FROM PaloConc ORDER BY Paloma",
+      "SELECT Paloma, NConcurso, Modalidad, TCampeonato, TConcurso FROM PaloSeri ORDER BY Paloma, NConcurso",
+      "SELECT NAnilla, AVuelo FROM Paloma ORDER BY NAnilla",
+      "SELECT Numero, Total, Competicion, Puntuan FROM Concurso ORDER BY Numero"};
+  // What the first run leaves, worked out from the rows above.
+  const QStringList esperado =
+      QStringList{"ESP0000052|38012|0007|0|08:30:15|20:15:00|1|0", "ESP0000053|38012|0007|0|10:00:00|20:00:00|1|3",
+                  "ESP0000054|38012|0007|0|08:30:15|20:15:00|1|4", "ESP0000123|38012|0007|0|08:30:15|20:15:00|1|0"} +
+      QStringList{"ESP0000052|01|FC|C1|T1", "ESP0000052|02|FC|C2|T2", "ESP0000053|01|CO|C1|T1",
+                  "ESP0000054|01|FC|C1|T1", "ESP0000054|02|FC|C2|T2", "ESP0000123|01|CO|C1|T1",
+                  "ESP0000123|02|FC|C2|T2"} +
+      QStringList{"ESP0000052|1", "ESP0000053|0", "ESP0000054|0", "ESP0000123|1"} +
+      QStringList{"01|4|2|0", "02|3|0|0", "04|0|0|0"};
+  const QStringList lineas = {
+      "Error traspasando la paloma a concurso 53-98. La paloma ya tiene entrada ese día en el registro, con otros "
+      "datos: se conserva la del registro.",
+      "Error traspasando la paloma a concurso 123-98. Otra fila del histórico de la misma paloma y el mismo día va "
+      "antes: vale la primera.",
+      "Error traspasando la paloma a concurso 52-98. El concurso 05 no existe."};
+  struct Vuelta {
+    const char* que;
+    long long enteras, enParte, yaEstaban, fuera;
+  };
+  const Vuelta vueltas[] = {{"primera", 1, 1, 1, 2}, {"segunda", 0, 0, 3, 2}};
+  QStringList log;
+  for (const Vuelta& v : vueltas) {
+    SCOPED_TRACE(v.que);
+    exportacion::SolicitudTraspasoInicial s;
+    s.codigoClub = QStringLiteral("38012");
+    s.desde = QDate(2026, 5, 1);
+    s.hasta = QDate(2026, 5, 31);
+    s.concursos = true;
+    const auto r = exportacion::ejecutarTraspasoInicial(b.db, s, viejas.path(), ningunAvance());
+    QStringList guardadas;
+    for (const char* c : guardado) guardadas << lista(c);
+    EXPECT_EQ(guardadas, esperado);
+    log << lineas;
+    EXPECT_EQ(incidencias(), log);
+    ASSERT_EQ(r.mensajes.size(), 2u);
+    EXPECT_EQ(r.mensajes[0].tipo, TipoMensaje::Aviso);
+    EXPECT_EQ(r.mensajes[0].texto,
+              QStringLiteral("Traspaso de Palomas a concurso realizado\n\nFilas del histórico de las palomas del club "
+                             "en el periodo: 5. Traspasadas enteras: %1. Traspasadas en parte: %2. Ya estaban: %3. No "
+                             "traspasadas: %4.\n\n3 filas del histórico no se han podido traspasar, o no enteras. "
+                             "Quedan anotadas, con su motivo, en el registro de incidencias de traspasos "
+                             "(errortraspaso):\n- ")
+                      .arg(v.enteras)
+                      .arg(v.enParte)
+                      .arg(v.yaEstaban)
+                      .arg(v.fuera) +
+                  lineas.join("\n- "));
+    EXPECT_EQ(r.mensajes[1].tipo, TipoMensaje::Aviso);
+    EXPECT_EQ(r.mensajes[1].texto, "Traspaso finalizado. Incidencias: 3, dichas en el mensaje de cada paso y "
+                                   "anotadas en el registro de incidencias de traspasos (errortraspaso).");
+  }
+  // The step's marks of the days it came to go with it.
+  EXPECT_EQ(lista("SELECT COUNT(*) FROM temp.sqlite_master WHERE name = 'TraspasoDiasVistos'"), QStringList{"0"});
+}
+
+// The first row of a ring's day stands even when its store is refused:
+// the day's later row is left out on every run, not taken in its place
+// on the first and left out on the next.
+TEST_F(Traspaso, PrimeraFilaDelDiaRechazadaSigueValiendo) {
+  ejecutar(b.db, "INSERT INTO Paloma (NAnilla, \"Año\", Club, Socio, AVuelo) VALUES "
+                 "('ESP0000123', 1998, '38012', '0007', 0)");
+  ejecutar(b.db, "CREATE TRIGGER vetada_0830 BEFORE INSERT ON PaloConc WHEN NEW.HComprobacion = '08:30:15' BEGIN "
+                 "SELECT RAISE(ABORT, 'vetada'); END");
+  palomasViejas({paloma("123-98")});
+  historiaVieja({historia("123-98", "S", {"N"}, QStringLiteral("1"), "20260516", "08:30:15"),
+                 historia("123-98", "S", {"N"}, QStringLiteral("1"), "20260516", "09:30:15")});
+  QStringList log;
+  for (const char* vuelta : {"primera", "segunda"}) {
+    SCOPED_TRACE(vuelta);
+    const ResultadoTraspaso r = correr(false, false, true);
+    ASSERT_FALSE(r.detenido);
+    EXPECT_EQ(r.pasoConcursos.leidas, 2);
+    EXPECT_EQ(r.pasoConcursos.tomadas, 0);
+    EXPECT_EQ(r.pasoConcursos.yaEstaban, 0);
+    EXPECT_EQ(r.pasoConcursos.fuera, 2);
+    EXPECT_EQ(lista("SELECT (SELECT COUNT(*) FROM PaloConc) || ' ' || (SELECT COUNT(*) FROM PaloSeri) || ' ' || "
+                    "(SELECT AVuelo FROM Paloma WHERE NAnilla = 'ESP0000123')"),
+              QStringList{"0 0 0"});
+    log << "Error traspasando la paloma a concurso 123-98. Error en la base de datos: vetada."
+        << "Error traspasando la paloma a concurso 123-98. Otra fila del histórico de la misma paloma y el mismo día "
+           "va antes: vale la primera.";
+    EXPECT_EQ(incidencias(), log);
+  }
 }
 
 TEST_F(Traspaso, TablaQueFaltaOClubQueFaltaNoEscribeNada) {
@@ -1045,7 +1178,7 @@ TEST_F(Traspaso, HistoriaGrandeEnMemoriaPlana) {
   ASSERT_FALSE(r.mensajes.empty());
   EXPECT_EQ(r.mensajes.back().texto,
             "Traspaso de Palomas a concurso realizado\n\nFilas del histórico de las palomas del club en el periodo: "
-            "200000. Traspasadas enteras: 0. Traspasadas en parte: 0. No traspasadas: 200000.\n\n200000 filas del "
+            "200000. Traspasadas enteras: 0. Traspasadas en parte: 0. Ya estaban: 0. No traspasadas: 200000.\n\n200000 filas del "
             "histórico no se han podido traspasar, o no enteras. Quedan anotadas, con su motivo, en el registro de incidencias de traspasos (errortraspaso):" +
                 linea.repeated(20) + "\n- y 199980 más.");
 }
