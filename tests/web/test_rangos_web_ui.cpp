@@ -73,6 +73,9 @@ struct WebConGancho : anillas::WebRangosAnillas {
     trasUna();
     return r;
   }
+  std::vector<anillas::TitularWeb> titularesWeb(const std::vector<anillas::AnillaLista>& a, std::int32_t anio) override {
+    return real->titularesWeb(a, anio);
+  }
   void cerrar() override { real->cerrar(); }
 };
 
