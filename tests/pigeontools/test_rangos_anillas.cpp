@@ -478,6 +478,23 @@ TEST(AsignacionAnillas, FederacionQuitaLasAnillasDeOtrosSocios) {
   }
 }
 
+// The federation gives ESP 1100-1105 of 2014 to 0002 while 0004 holds ESP
+// 1050-1150 of 2013 only: that range keeps its rings, he is not named, and
+// he gains no range of 2014.
+TEST(AsignacionAnillas, FederacionNoTocaLosRangosDeOtroAnio) {
+  QTemporaryDir dir;
+  const QString ruta = escribirRangosAnillas(dir.path());
+  BorrarRangoAnillasSocio(ruta, {kClubRangos, "0001"}, kAnioRangos, "ESP", 1000);
+  GuardarRangoAnillasSocio(ruta, {kClubRangos, "0004"}, {"ESP", 1050, 1150}, 2013);
+  WebGuion web;
+  const auto r = actualizarRangosSocio(ruta, {kClubRangos, "0002"}, kAnioRangos,
+                                       anillasDeFederacion({"ESP", 1100, 1105}), std::nullopt, web);
+  ASSERT_TRUE(r.mensaje);
+  EXPECT_TRUE(r.hecho) << r.mensaje->texto.toStdString();
+  EXPECT_EQ(r.mensaje->texto, kHechoASocio2 + "6 anillas asignadas.");
+  EXPECT_EQ(todosLosRangos(ruta), QStringList({"2013 00101 0004 ESP 1050-1150", "2014 00101 0002 ESP 1100-1105"}));
+}
+
 // After the federation gave ESP 1100-1105 to 0002, updating 0001's ranges
 // as they are sends none of the six back to him.
 TEST_F(Rangos, ActualizarElRangoRecortadoNoDevuelveLasAnillas) {
