@@ -301,7 +301,14 @@ std::map<ClaveAnilla, Hallada> buscarPalomas(const QSqlDatabase& w, const Lote& 
 
 std::vector<qint64> duenosPalomasWeb(ConexionWeb& conexion, const QSqlDatabase& w, const QStringList& anillas,
                                      std::int32_t anio) {
-  // In pieces of a batch's size: one statement never binds too many.
+  // Every key in one call, in its one order (as a batch's): two units
+  // taking theirs so never wait on each other crosswise.
+  QStringList llaves;
+  llaves.reserve(anillas.size());
+  for (const QString& a : anillas) llaves << llavePaloma(a, anio);
+  conexion.tomarLlaves(w, llaves);
+  // Looked up in pieces of a batch's size: one statement never binds too
+  // many.
   constexpr qsizetype kPieza = 1000;
   std::vector<qint64> r;
   r.reserve(static_cast<std::size_t>(anillas.size()));
@@ -309,12 +316,7 @@ std::vector<qint64> duenosPalomasWeb(ConexionWeb& conexion, const QSqlDatabase& 
     const qsizetype hasta = std::min(anillas.size(), desde + kPieza);
     std::vector<PalomaLote> pieza;  // only the ring and its key are looked at
     pieza.reserve(static_cast<std::size_t>(hasta - desde));
-    QStringList llaves;
-    for (qsizetype i = desde; i < hasta; ++i) {
-      pieza.push_back({nullptr, anillas[i], claveAnilla(anillas[i], anio)});
-      llaves << llavePaloma(anillas[i], anio);
-    }
-    conexion.tomarLlaves(w, llaves);
+    for (qsizetype i = desde; i < hasta; ++i) pieza.push_back({nullptr, anillas[i], claveAnilla(anillas[i], anio)});
     Lote lote;
     lote.reserve(pieza.size());
     for (const PalomaLote& p : pieza) lote.push_back(&p);

@@ -105,8 +105,8 @@ PalomaEscrita escribirPalomaWeb(ConexionWeb& conexion, const QSqlDatabase& web, 
 // Whom the web holds each ring of `anillas` (type and digits) of the year
 // for: the member web id (idSocio) of the row escribirPalomaWeb would find
 // for it, 0 for a ring no member holds or not on the web; in their order.
-// Each ring's key is locked first (as the write locks it), held until the
-// unit of `conexion` ends. Throws ErrorBD.
+// Every ring's key is locked first, all in one call (as a batch's are),
+// held until the unit of `conexion` ends. Throws ErrorBD.
 std::vector<qint64> duenosPalomasWeb(ConexionWeb& conexion, const QSqlDatabase& web, const QStringList& anillas,
                                      std::int32_t anio);
 // The local pigeon of ring, year and club linked to its web row.
