@@ -5,6 +5,7 @@
 #include "pigeontools/NumerosAnilla.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <exception>
 #include <map>
 #include <utility>
@@ -67,10 +68,12 @@ std::vector<AnillaLista> cadaAnillaUnaVez(const std::vector<AnillaLista>& lista)
   std::map<std::pair<QString, std::int32_t>, std::size_t> donde;  // a ring's place in `r`
   for (const AnillaLista& a : lista) {
     const auto [i, nueva] = donde.try_emplace({a.tipo.trimmed().toUpper(), a.serie}, r.size());
-    if (nueva)
+    if (nueva) {
       r.push_back(a);
-    else
+    } else {
       r[i->second].asignar = a.asignar;
+      r[i->second].federacion = r[i->second].federacion || a.federacion;
+    }
   }
   return r;
 }
@@ -168,6 +171,83 @@ std::pair<std::vector<TramoAnillas>, std::vector<TramoAnillas>> partirPor(const 
   return {dentro, fuera};
 }
 
+// The rings as runs, by type and serial whatever their order in the list.
+std::vector<TramoAnillas> tramosDe(std::vector<AnillaLista> anillas) {
+  std::sort(anillas.begin(), anillas.end(), [](const AnillaLista& a, const AnillaLista& b) {
+    return std::pair(a.tipo.trimmed().toUpper(), a.serie) < std::pair(b.tipo.trimmed().toUpper(), b.serie);
+  });
+  for (AnillaLista& a : anillas) a.asignar = true;
+  return agruparAnillas(anillas);
+}
+
+// The member the web holds a ring for, as a message names him after
+// "socio": his code, with his club's where it is not `club`; his web id
+// where the web has no row of him.
+QString nombreTitular(const TitularWeb& t, const QString& club) {
+  if (t.socio.trimmed().isEmpty()) return QStringLiteral("de identificador %1").arg(t.idSocio);
+  if (t.club.trimmed() != club.trimmed()) return QStringLiteral("%1 del club %2").arg(t.socio.trimmed(), t.club.trimmed());
+  return t.socio.trimmed();
+}
+
+// Rings grouped by the name of whom they belong to, in order of the name.
+using AnillasPorNombre = std::map<QString, std::vector<AnillaLista>>;
+std::vector<AnillasDeSocio> porNombre(const AnillasPorNombre& anillas) {
+  std::vector<AnillasDeSocio> r;
+  for (const auto& [nombre, suyas] : anillas) r.push_back({nombre, tramosDe(suyas)});
+  return r;
+}
+
+// Why an update is refused, once the web said whom it holds the marked
+// rings `anillas` for (`titulares`, in their order): rings that other
+// members' stored ranges also hold (`enOtrosRangos`), with whom the web
+// holds them for; and the other rings the web holds for another member
+// than the member of web id `idSocio`, but those the federation gives
+// here, which it may take from anyone. Nothing when there are neither.
+std::optional<QString> rechazoPorTitulares(const QString& club, qint64 idSocio, const std::vector<AnillaLista>& anillas,
+                                           const std::vector<TitularWeb>& titulares,
+                                           const std::vector<AnillasDeSocio>& enOtrosRangos) {
+  if (titulares.size() != anillas.size())
+    throw ErrorBD(QStringLiteral("La WEB no ha dicho de quién es cada anilla de la lista."));
+  const auto enRangos = [&](const AnillaLista& a) {
+    for (const AnillasDeSocio& otro : enOtrosRangos)
+      for (const TramoAnillas& t : otro.tramos)
+        if (mismoTipo(t.tipo, a.tipo) && a.serie >= t.primera && a.serie <= t.ultima) return true;
+    return false;
+  };
+  AnillasPorNombre compartidasEnWeb, deOtroEnWeb;
+  std::vector<AnillaLista> compartidasDeNadie;
+  for (std::size_t i = 0; i < anillas.size(); ++i) {
+    const TitularWeb& t = titulares[i];
+    if (enRangos(anillas[i])) {
+      if (t.idSocio == 0)
+        compartidasDeNadie.push_back(anillas[i]);
+      else
+        compartidasEnWeb[nombreTitular(t, club)].push_back(anillas[i]);
+    } else if (t.idSocio != 0 && t.idSocio != idSocio && !anillas[i].federacion) {
+      deOtroEnWeb[nombreTitular(t, club)].push_back(anillas[i]);
+    }
+  }
+  QStringList partes;
+  if (!enOtrosRangos.empty()) {
+    QStringList lineas{kAnillasDeOtroSocio, lineasPorSocio(enOtrosRangos, QStringLiteral("Socio "), QStringLiteral(": "))};
+    if (!compartidasEnWeb.empty())
+      lineas << lineasPorSocio(porNombre(compartidasEnWeb), QStringLiteral("En la WEB son del socio "),
+                               QStringLiteral(": "));
+    if (!compartidasDeNadie.empty())
+      lineas << QStringLiteral("En la WEB no son de ningún socio: ") + textoAnillas(tramosDe(compartidasDeNadie)) +
+                    QLatin1Char('.');
+    lineas << kDejarOQuitarAnillas;
+    partes << lineas.join(QLatin1Char('\n'));
+  }
+  if (!deOtroEnWeb.empty())
+    partes << QStringList{kAnillasDeOtroSocioEnWeb,
+                          lineasPorSocio(porNombre(deOtroEnWeb), QStringLiteral("Socio "), QStringLiteral(": ")),
+                          kDejarAnillasEnWeb}
+                  .join(QLatin1Char('\n'));
+  if (partes.isEmpty()) return std::nullopt;
+  return partes.join(QLatin1Char('\n'));
+}
+
 // Closes the web connection however the steps over it end.
 struct CierreWeb {
   WebRangosAnillas& web;
@@ -200,22 +280,22 @@ ResultadoRangos actualizarRangosSocio(const QString& ruta, const ClaveSocio& soc
   std::size_t asignadas = 0, liberadas = 0;  // by the unit that went through
   // The rings the web will register to the member that another member's
   // stored range holds: taken from him only when the federation gave them
-  // here, not when they come back with the edited range.
-  std::vector<AnillasDeSocio> deOtros;
+  // here (`deOtros`), not when they come back with the edited range
+  // (`enOtrosRangos`: refused).
+  std::vector<AnillasDeSocio> deOtros, enOtrosRangos;
   try {
     const auto [reenviadas, nuevas] = partirPor(tramos, editado);
-    const auto dudosas = anillasDeOtrosSocios(ruta, socio, anio, reenviadas);
-    if (!dudosas.empty())
-      return {false, Mensaje{TipoMensaje::Aviso, kTituloMensajes,
-                             web::conCausa(kNoActualizado, kAnillasDeOtroSocio + QLatin1Char('\n') +
-                                                               lineasPorSocio(dudosas, QStringLiteral("Socio "),
-                                                                              QStringLiteral(": ")) +
-                                                               QLatin1Char('\n') + kDejarOQuitarAnillas,
-                                           false)}};
+    enOtrosRangos = anillasDeOtrosSocios(ruta, socio, anio, reenviadas);
     deOtros = anillasDeOtrosSocios(ruta, socio, anio, nuevas);
   } catch (const ErrorBD& e) {
     return parado(kNoActualizado + QStringLiteral("\n") + e.texto());
   }
+  // The marked rings, whose holders on the web are looked up first: all of
+  // their keys taken in one call, in one order, as every update takes them.
+  std::vector<AnillaLista> marcadas;
+  for (const AnillaLista& a : lista)
+    if (a.asignar) marcadas.push_back(a);
+  std::optional<QString> rechazo;
 
   try {
     // A club or member the web does not hold is said: waiting mends neither.
@@ -229,6 +309,12 @@ ResultadoRangos actualizarRangosSocio(const QString& ruta, const ClaveSocio& soc
     conexion.abierta = true;
     web.unidadWeb([&] {
       asignadas = liberadas = 0;
+      // Looked up in the unit that writes, the rings' keys held to its end:
+      // no other installation moves one in between.
+      rechazo = marcadas.empty() ? std::nullopt
+                                 : rechazoPorTitulares(socio.Club, idSocio, marcadas,
+                                                       web.titularesWeb(marcadas, anio), enOtrosRangos);
+      if (rechazo) return;
       for (const AnillaLista& a : lista) {
         if (a.asignar) {
           SubidaPalomaWeb s;
@@ -257,6 +343,7 @@ ResultadoRangos actualizarRangosSocio(const QString& ruta, const ClaveSocio& soc
   } catch (const std::exception&) {
     return parado(kNoActualizado);
   }
+  if (rechazo) return {false, Mensaje{TipoMensaje::Aviso, kTituloMensajes, web::conCausa(kNoActualizado, *rechazo, false)}};
 
   std::vector<AnillasDeSocio> quitadas;
   try {

@@ -42,13 +42,22 @@ inline const QString kListaAnillasVacia = QStringLiteral(
 
 // "Actualizar WEB" of an edited range some of whose marked rings another
 // member's stored range also holds (ranges stored so by an earlier
-// version): the web would take them from him without a word. Refused, the
-// member and the rings on a line between these two texts.
-inline const QString kAnillasDeOtroSocio = QStringLiteral(
-    "Estas anillas del rango están también en los rangos de otro socio, y actualizarlas se las quitaría en la WEB:");
+// version): refused, the member and the rings on a line after the first
+// text, then whom the web holds them for, then the second text.
+inline const QString kAnillasDeOtroSocio =
+    QStringLiteral("Estas anillas del rango están también en los rangos de otro socio:");
 inline const QString kDejarOQuitarAnillas = QStringLiteral(
     "Desmárquelas en la lista para dejárselas a ese socio, o quíteselas antes en sus rangos para asignárselas a "
     "este.");
+// "Actualizar WEB" of marked rings the web holds for another member, not
+// given here by the federation (its give left on the web by a run that
+// ended before the ranges were stored): the update would take them from
+// him. Refused, the member and the rings on a line between these two.
+inline const QString kAnillasDeOtroSocioEnWeb =
+    QStringLiteral("Estas anillas son en la WEB de otro socio, y actualizarlas se las quitaría:");
+inline const QString kDejarAnillasEnWeb = QStringLiteral(
+    "Desmárquelas en la lista para dejárselas a ese socio. \"Asignar Anillas Federacion\" en la ventana de ese "
+    "socio las guarda también en sus rangos y las quita de los de este.");
 
 // What registering a ring to a member sends to the web database: the ring
 // of that year stands on the web with this owner afterwards (an existing
@@ -78,6 +87,28 @@ struct SubidaPalomaWeb {
 // (held by another member or by no one), or the statement refused.
 enum class Liberacion { Liberada, NoEraSuya, Rechazada };
 
+// The member the web holds a ring for: no one (idSocio 0), or his web id
+// with his code and his club's code where the web has his row.
+struct TitularWeb {
+  qint64 idSocio = 0;
+  QString socio;
+  QString club;
+};
+
+// A ring of the ring list: type, serial, the range year when it was added,
+// whether it is marked for the member, and whether the federation gave it
+// to him here ("Asignar Anillas Federacion"), even from another member.
+struct AnillaLista {
+  QString tipo;
+  std::int32_t serie = 0;
+  std::int32_t anio = 0;
+  bool asignar = true;
+  bool federacion = false;
+
+  // The ring number: type and seven-digit serial (ESP0001300).
+  QString numero() const;
+};
+
 // The federation web database as the ring ranges use it. Implemented by
 // the web database's own code; the functions may throw (std::exception),
 // which the commands below take as a failure of the web.
@@ -105,20 +136,13 @@ class WebRangosAnillas {
   // ids) holds it; a ring held by anyone else, or by no one, is left alone.
   virtual Liberacion liberarAnilla(const QString& numeroAnilla, std::int32_t anio, qint64 idWebClub,
                                    qint64 idWebSocio) = 0;
+  // Inside a unit, before it writes: whom the web holds each of `anillas`
+  // of the year for, in their order, as SubirPalomaWeb will find the ring.
+  // Each ring's key stays locked until the unit ends, so that no other
+  // upload moves it between this look-up and the unit's writes.
+  virtual std::vector<TitularWeb> titularesWeb(const std::vector<AnillaLista>& anillas, std::int32_t anio) = 0;
   // Closes the connection.
   virtual void cerrar() = 0;
-};
-
-// A ring of the ring list: type, serial, the range year when it was added,
-// and whether it is marked for the member.
-struct AnillaLista {
-  QString tipo;
-  std::int32_t serie = 0;
-  std::int32_t anio = 0;
-  bool asignar = true;
-
-  // The ring number: type and seven-digit serial (ESP0001300).
-  QString numero() const;
 };
 
 // The serial a box holds: its leading digits as a number; 0 (missing) for
@@ -146,7 +170,8 @@ std::optional<QString> comprobarRangoFederacion(const QString& ruta, const Clave
 
 // Each ring of the list once (type and serial), where it first stands,
 // with the mark of its last row: what the web holds after sending the list
-// in order.
+// in order. A ring any of whose rows the federation gave is the
+// federation's give.
 std::vector<AnillaLista> cadaAnillaUnaVez(const std::vector<AnillaLista>& lista);
 
 // The rings of a range, in ascending order, marked, with the year.
@@ -171,9 +196,14 @@ struct ResultadoRangos {
 // (rings the federation gave over them), in one unit
 // (reemplazarRangosAnillasSocio). A ring the web refuses, or a connection
 // lost for good, undoes the web's changes and stores nothing. An empty
-// list is refused (kListaAnillasVacia) before the web is touched, and so
-// is a marked ring of the edited range that another member's stored range
-// also holds (kAnillasDeOtroSocio, naming member and rings). `progreso`
+// list is refused (kListaAnillasVacia) before the web is touched. Refused
+// in the web unit before it writes, after the look-up of whom the web
+// holds the marked rings for (titularesWeb): a marked ring of the edited
+// range that another member's stored range also holds
+// (kAnillasDeOtroSocio, naming that member, the rings and whom the web
+// holds them for), and a marked ring the web holds for another member
+// that the federation does not give here (kAnillasDeOtroSocioEnWeb,
+// naming the member the web holds it for and the rings). `progreso`
 // gets the status text after each accepted ring. Done, its message says
 // how many rings were assigned to the member and how many freed, and from
 // which members' ranges which rings were cut; a store that failed says

@@ -23,6 +23,9 @@ class RangosSinServidorWeb final : public anillas::WebRangosAnillas {
   anillas::Liberacion liberarAnilla(const QString&, std::int32_t, qint64, qint64) override {
     throw ErrorBD(kSinServidorWeb);
   }
+  std::vector<anillas::TitularWeb> titularesWeb(const std::vector<anillas::AnillaLista>&, std::int32_t) override {
+    throw ErrorBD(kSinServidorWeb);
+  }
   void cerrar() override {}
 };
 

@@ -2,6 +2,10 @@
 
 #include "web/IdentificadoresWeb.h"
 
+#include <QStringList>
+#include <map>
+#include <tuple>
+
 namespace vindaro::web {
 
 RangosAnillasWeb::RangosAnillasWeb(DatosServidor datos, QSqlDatabase local, FirmaWeb firma, Reintentos reintentos)
@@ -80,6 +84,40 @@ anillas::Liberacion RangosAnillasWeb::liberarAnilla(const QString& numeroAnilla,
              {numeroAnilla, anio, idWebClub, idWebSocio});
   });
   return liberadas > 0 ? anillas::Liberacion::Liberada : anillas::Liberacion::NoEraSuya;
+}
+
+std::vector<anillas::TitularWeb> RangosAnillasWeb::titularesWeb(const std::vector<anillas::AnillaLista>& anillas,
+                                                                std::int32_t anio) {
+  std::vector<anillas::TitularWeb> r;
+  enUnidad([&](const QSqlDatabase& db) {
+    r.clear();
+    QStringList numeros;
+    numeros.reserve(static_cast<qsizetype>(anillas.size()));
+    for (const anillas::AnillaLista& a : anillas) numeros << a.numero();
+    const std::vector<qint64> duenos = duenosPalomasWeb(conexion(), db, numeros, anio);
+    // Each member once: his code and his club's.
+    std::map<qint64, std::pair<QString, QString>> socios;
+    for (const qint64 id : duenos)
+      if (id != 0) socios.emplace(id, std::pair<QString, QString>());
+    if (!socios.empty()) {
+      QVariantList ids;
+      for (const auto& s : socios) ids << s.first;
+      Sentencia s(db,
+                  QStringLiteral("SELECT s.idSocio, s.Codigo, d.codigoclub FROM vuv_contsocios s LEFT JOIN "
+                                 "vuv_contdirecciones d ON d.idDireccion = s.idDireccion WHERE s.idSocio IN (") +
+                      QStringList(ids.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')'),
+                  ids);
+      while (s.siguiente()) socios[s.entero(0)] = {s.texto(1), s.texto(2)};
+    }
+    r.reserve(duenos.size());
+    for (const qint64 id : duenos) {
+      anillas::TitularWeb t;
+      t.idSocio = id;
+      if (id != 0) std::tie(t.socio, t.club) = socios[id];
+      r.push_back(std::move(t));
+    }
+  });
+  return r;
 }
 
 void RangosAnillasWeb::cerrar() {

@@ -43,6 +43,10 @@ class RangosAnillasWeb : public anillas::WebRangosAnillas {
   // Only this club and member's ring of that year is freed (owner 0).
   anillas::Liberacion liberarAnilla(const QString& numeroAnilla, std::int32_t anio, qint64 idWebClub,
                                     qint64 idWebSocio) override;
+  // The web rows' owners as the pigeon upload finds them, with the code of
+  // each member and of his club.
+  std::vector<anillas::TitularWeb> titularesWeb(const std::vector<anillas::AnillaLista>& anillas,
+                                                std::int32_t anio) override;
   void cerrar() override;
 
  private:

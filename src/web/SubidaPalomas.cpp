@@ -297,6 +297,40 @@ std::map<ClaveAnilla, Hallada> buscarPalomas(const QSqlDatabase& w, const Lote& 
   return r;
 }
 
+}  // namespace
+
+std::vector<qint64> duenosPalomasWeb(ConexionWeb& conexion, const QSqlDatabase& w, const QStringList& anillas,
+                                     std::int32_t anio) {
+  // Every key in one call, in its one order (as a batch's): two units
+  // taking theirs so never wait on each other crosswise.
+  QStringList llaves;
+  llaves.reserve(anillas.size());
+  for (const QString& a : anillas) llaves << llavePaloma(a, anio);
+  conexion.tomarLlaves(w, llaves);
+  // Looked up in pieces of a batch's size: one statement never binds too
+  // many.
+  constexpr qsizetype kPieza = 1000;
+  std::vector<qint64> r;
+  r.reserve(static_cast<std::size_t>(anillas.size()));
+  for (qsizetype desde = 0; desde < anillas.size(); desde += kPieza) {
+    const qsizetype hasta = std::min(anillas.size(), desde + kPieza);
+    std::vector<PalomaLote> pieza;  // only the ring and its key are looked at
+    pieza.reserve(static_cast<std::size_t>(hasta - desde));
+    for (qsizetype i = desde; i < hasta; ++i) pieza.push_back({nullptr, anillas[i], claveAnilla(anillas[i], anio)});
+    Lote lote;
+    lote.reserve(pieza.size());
+    for (const PalomaLote& p : pieza) lote.push_back(&p);
+    const std::map<ClaveAnilla, Hallada> halladas = buscarPalomas(w, lote);
+    for (const PalomaLote& p : pieza) {
+      const auto h = halladas.find(p.clave);
+      r.push_back(h == halladas.end() ? 0 : h->second.idSocio);
+    }
+  }
+  return r;
+}
+
+namespace {
+
 // How the web hands out the ids of one multi-row insert: one after
 // another, `paso` apart, where its auto-increment lock mode is InnoDB's
 // "traditional" or "consecutive" (a statement whose row count is known

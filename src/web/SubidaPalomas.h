@@ -13,6 +13,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <functional>
 #include <vector>
@@ -101,6 +102,13 @@ struct PalomaEscrita {
 // (ConexionWeb::tomarLlaves). Throws ErrorBD.
 PalomaEscrita escribirPalomaWeb(ConexionWeb& conexion, const QSqlDatabase& web, const FirmaWeb& firma,
                                 const SubidaPalomaWeb& paloma);
+// Whom the web holds each ring of `anillas` (type and digits) of the year
+// for: the member web id (idSocio) of the row escribirPalomaWeb would find
+// for it, 0 for a ring no member holds or not on the web; in their order.
+// Every ring's key is locked first, all in one call (as a batch's are),
+// held until the unit of `conexion` ends. Throws ErrorBD.
+std::vector<qint64> duenosPalomasWeb(ConexionWeb& conexion, const QSqlDatabase& web, const QStringList& anillas,
+                                     std::int32_t anio);
 // The local pigeon of ring, year and club linked to its web row.
 void enlazarPalomaWeb(const QSqlDatabase& local, const SubidaPalomaWeb& paloma, qint64 idWeb);
 

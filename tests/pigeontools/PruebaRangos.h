@@ -7,6 +7,7 @@
 #include "pigeontools/AsignacionAnillas.h"
 #include "pigeontools/RangosAnillas.h"
 
+#include <QMap>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -51,7 +52,11 @@ struct WebGuion : anillas::WebRangosAnillas {
   std::vector<anillas::SubidaPalomaWeb> aceptadas;
   QStringList liberadas;  // "ESP0001100-2014 7/70"
   QSet<QString> ajenas;   // rings the web holds for another member: "ESP0001100"
-  QStringList llamadas;   // "club", "socio", "conectar", "subir", "liberar", "cerrar"
+  // Whom the web holds a ring for, by ring ("ESP0001100"); a ring not
+  // there is no one's.
+  QMap<QString, anillas::TitularWeb> titulares;
+  QStringList miradas;    // the rings whose holder was asked, in order
+  QStringList llamadas;   // "club", "socio", "conectar", "subir", "liberar", "titulares", "cerrar"
 
   qint64 IdWebClub(const QString&) override {
     llamadas << "club";
@@ -78,6 +83,16 @@ struct WebGuion : anillas::WebRangosAnillas {
     liberadas << QStringLiteral("%1-%2 %3/%4").arg(numero).arg(anio).arg(club).arg(socio);
     return ajenas.contains(numero) ? anillas::Liberacion::NoEraSuya : anillas::Liberacion::Liberada;
   }
+  std::vector<anillas::TitularWeb> titularesWeb(const std::vector<anillas::AnillaLista>& anillas,
+                                                std::int32_t) override {
+    llamadas << "titulares";
+    std::vector<anillas::TitularWeb> r;
+    for (const anillas::AnillaLista& a : anillas) {
+      miradas << a.numero();
+      r.push_back(titulares.value(a.numero()));
+    }
+    return r;
+  }
   // A web transaction: what the work registered or freed is dropped again
   // when it throws.
   void unidadWeb(const std::function<void()>& trabajo) override {
@@ -99,6 +114,15 @@ struct WebGuion : anillas::WebRangosAnillas {
     return r;
   }
 };
+
+// The rings of a range as "Asignar Anillas Federacion" puts them in the
+// list: given by the federation.
+inline std::vector<anillas::AnillaLista> anillasDeFederacion(const anillas::TramoAnillas& tramo,
+                                                             std::int32_t anio = kAnioRangos) {
+  auto r = anillas::anillasDeTramo(tramo, anio);
+  for (auto& a : r) a.federacion = true;
+  return r;
+}
 
 // The member's stored ranges as "ESP 1000-1200".
 inline QStringList rangosGuardados(const QString& ruta, const QString& socio = QStringLiteral("0001")) {

@@ -478,6 +478,23 @@ TEST(AsignacionAnillas, FederacionQuitaLasAnillasDeOtrosSocios) {
   }
 }
 
+// The federation gives ESP 1100-1105 of 2014 to 0002 while 0004 holds ESP
+// 1050-1150 of 2013 only: that range keeps its rings, he is not named, and
+// he gains no range of 2014.
+TEST(AsignacionAnillas, FederacionNoTocaLosRangosDeOtroAnio) {
+  QTemporaryDir dir;
+  const QString ruta = escribirRangosAnillas(dir.path());
+  BorrarRangoAnillasSocio(ruta, {kClubRangos, "0001"}, kAnioRangos, "ESP", 1000);
+  GuardarRangoAnillasSocio(ruta, {kClubRangos, "0004"}, {"ESP", 1050, 1150}, 2013);
+  WebGuion web;
+  const auto r = actualizarRangosSocio(ruta, {kClubRangos, "0002"}, kAnioRangos,
+                                       anillasDeFederacion({"ESP", 1100, 1105}), std::nullopt, web);
+  ASSERT_TRUE(r.mensaje);
+  EXPECT_TRUE(r.hecho) << r.mensaje->texto.toStdString();
+  EXPECT_EQ(r.mensaje->texto, kHechoASocio2 + "6 anillas asignadas.");
+  EXPECT_EQ(todosLosRangos(ruta), QStringList({"2013 00101 0004 ESP 1050-1150", "2014 00101 0002 ESP 1100-1105"}));
+}
+
 // After the federation gave ESP 1100-1105 to 0002, updating 0001's ranges
 // as they are sends none of the six back to him.
 TEST_F(Rangos, ActualizarElRangoRecortadoNoDevuelveLasAnillas) {
@@ -564,36 +581,51 @@ TEST_F(Rangos, FederacionSinLaWebNoTocaLosRangos) {
 }
 
 // Ranges stored overlapping by an earlier version (0001 ESP 1000-1200,
-// 0002 ESP 1100-1105): updating either member's range as it is would take
-// the shared rings from the other on the web; refused before the web is
-// touched, naming member and rings, nothing changed. Unmarked, the shared
-// rings stay the other's and the update goes.
+// 0002 ESP 1100-1105 and 1150): updating either member's range as it is
+// is refused before the web writes anything, naming the other member, the
+// shared rings and whom the web holds them for (the member updating, the
+// other one, or no one), nothing changed. Unmarked, the shared rings stay
+// the other's and the update goes.
 TEST_F(Rangos, SolapeAntiguoNoMueveAnillasSinPedirlo) {
   GuardarRangoAnillasSocio(ruta, {kClubRangos, "0002"}, {"ESP", 1100, 1105}, kAnioRangos);
   GuardarRangoAnillasSocio(ruta, {kClubRangos, "0002"}, {"ESP", 1150, 1150}, kAnioRangos);
   const QString cabeza = "No se han actualizado los datos.\n\nEstas anillas del rango están también en los rangos de "
-                         "otro socio, y actualizarlas se las quitaría en la WEB:\n";
+                         "otro socio:\n";
   const QString pie = "\nDesmárquelas en la lista para dejárselas a ese socio, o quíteselas antes en sus rangos para "
                       "asignárselas a este.";
+  const TitularWeb uno{70, "0001", kClubRangos}, dos{71, "0002", kClubRangos};
   struct Caso {
+    const char* que;
     const char* socio;
+    qint64 idSocio;  // his web id
     TramoAnillas rango;
-    QString linea;
+    std::vector<std::pair<TramoAnillas, TitularWeb>> enLaWeb;  // rings the web holds for a member
+    QString lineas;
   };
   const Caso casos[] = {
-      {"0001", {"ESP", 1000, 1200}, "Socio 0002: ESP0001100 a ESP0001105 y ESP0001150."},
-      {"0002", {"ESP", 1100, 1105}, "Socio 0001: ESP0001100 a ESP0001105."},
+      {"0001, y la WEB las tiene para él", "0001", 70, {"ESP", 1000, 1200}, {{{"ESP", 1000, 1200}, uno}},
+       "Socio 0002: ESP0001100 a ESP0001105 y ESP0001150.\n"
+       "En la WEB son del socio 0001: ESP0001100 a ESP0001105 y ESP0001150."},
+      {"0002, y la WEB las tiene para 0001", "0002", 71, {"ESP", 1100, 1105}, {{{"ESP", 1000, 1200}, uno}},
+       "Socio 0001: ESP0001100 a ESP0001105.\nEn la WEB son del socio 0001: ESP0001100 a ESP0001105."},
+      {"0001, la WEB repartida", "0001", 70, {"ESP", 1000, 1200},
+       {{{"ESP", 1000, 1099}, uno}, {{"ESP", 1100, 1105}, dos}, {{"ESP", 1106, 1149}, uno}, {{"ESP", 1151, 1200}, uno}},
+       "Socio 0002: ESP0001100 a ESP0001105 y ESP0001150.\nEn la WEB son del socio 0002: ESP0001100 a "
+       "ESP0001105.\nEn la WEB no son de ningún socio: ESP0001150."},
   };
   for (const Caso& c : casos) {
-    SCOPED_TRACE(c.socio);
+    SCOPED_TRACE(c.que);
     WebGuion web;
+    web.idSocio = c.idSocio;
+    for (const auto& [tramo, titular] : c.enLaWeb)
+      for (std::int32_t n = tramo.primera; n <= tramo.ultima; ++n) web.titulares[AnillaEspCan("ESP", n)] = titular;
     const auto r = actualizarRangosSocio(ruta, {kClubRangos, c.socio}, kAnioRangos,
                                          anillasDeTramo(c.rango, kAnioRangos), c.rango, web);
     EXPECT_FALSE(r.hecho);
     ASSERT_TRUE(r.mensaje);
     EXPECT_EQ(r.mensaje->tipo, TipoMensaje::Aviso);
-    EXPECT_EQ(r.mensaje->texto, cabeza + c.linea + pie);
-    EXPECT_TRUE(web.llamadas.isEmpty());
+    EXPECT_EQ(r.mensaje->texto, cabeza + c.lineas + pie);
+    EXPECT_FALSE(web.llamadas.contains("subir") || web.llamadas.contains("liberar")) << web.llamadas.join(' ').toStdString();
     EXPECT_EQ(rangosGuardados(ruta, "0001"), QStringList({"ESP 1000-1200"}));
     EXPECT_EQ(rangosGuardados(ruta, "0002"), QStringList({"ESP 1100-1105", "ESP 1150-1150"}));
   }
@@ -614,4 +646,84 @@ TEST_F(Rangos, SolapeAntiguoNoMueveAnillasSinPedirlo) {
   EXPECT_EQ(web.liberadas.size(), 7);
   EXPECT_EQ(rangosGuardados(ruta, "0001"), QStringList({"ESP 1000-1099", "ESP 1106-1149", "ESP 1151-1200"}));
   EXPECT_EQ(rangosGuardados(ruta, "0002"), QStringList({"ESP 1100-1105", "ESP 1150-1150"}));
+}
+
+// Marked rings the web holds for another member (a federation's give that
+// a run ending early left on the web and out of the ranges file): an
+// update that does not give them here by the federation is refused before
+// the web writes anything, naming whom the web holds them for and the
+// rings, nothing stored. Rings the web holds for no one or for the member
+// himself go, and so do those the federation gives in this very update.
+TEST_F(Rangos, AnillasDeOtroSocioEnLaWeb) {
+  const QString cabeza = "No se han actualizado los datos.\n\nEstas anillas son en la WEB de otro socio, y "
+                         "actualizarlas se las quitaría:\n";
+  const QString pie = "\nDesmárquelas en la lista para dejárselas a ese socio. \"Asignar Anillas Federacion\" en la "
+                      "ventana de ese socio las guarda también en sus rangos y las quita de los de este.";
+  const TitularWeb el{70, "0001", kClubRangos}, doce{72, "0012", kClubRangos}, deOtroClub{80, "0007", "00202"},
+      sinFicha{99, "", ""};
+  enum class Nuevo { Ninguno, Asignado, DeFederacion };  // ESP 1300-1305 added to the list
+  struct Caso {
+    const char* que;
+    bool editado;  // his stored ESP 1000-1200 loaded in the list as it is
+    Nuevo nuevo;
+    std::vector<std::pair<TramoAnillas, TitularWeb>> enLaWeb;  // rings the web holds for a member
+    QString rechazo;  // the lines naming members; empty: done
+    int asignadas;
+  };
+  const Caso casos[] = {
+      {"su rango, diez de 0012", true, Nuevo::Ninguno, {{{"ESP", 1031, 1040}, doce}},
+       "Socio 0012: ESP0001031 a ESP0001040.", 0},
+      {"su rango, de varios", true, Nuevo::Ninguno,
+       {{{"ESP", 1031, 1040}, doce}, {{"ESP", 1199, 1199}, deOtroClub}, {{"ESP", 1200, 1200}, sinFicha},
+        {{"ESP", 1000, 1030}, el}},
+       "Socio 0007 del club 00202: ESP0001199.\nSocio 0012: ESP0001031 a ESP0001040.\nSocio de identificador 99: "
+       "ESP0001200.",
+       0},
+      {"su rango, suyas o de nadie", true, Nuevo::Ninguno, {{{"ESP", 1000, 1100}, el}}, "", 201},
+      {"rango nuevo asignado, una de 0012", false, Nuevo::Asignado, {{{"ESP", 1302, 1302}, doce}},
+       "Socio 0012: ESP0001302.", 0},
+      {"rango nuevo de la federación, una de 0012", false, Nuevo::DeFederacion, {{{"ESP", 1302, 1302}, doce}}, "", 6},
+      {"la federación da otras en la edición", true, Nuevo::DeFederacion,
+       {{{"ESP", 1302, 1302}, doce}, {{"ESP", 1040, 1040}, doce}}, "Socio 0012: ESP0001040.", 0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    QTemporaryDir otra;
+    const QString rutaOtra = escribirRangosAnillas(otra.path());
+    WebGuion web;
+    for (const auto& [tramo, titular] : c.enLaWeb)
+      for (std::int32_t n = tramo.primera; n <= tramo.ultima; ++n) web.titulares[AnillaEspCan("ESP", n)] = titular;
+    std::vector<AnillaLista> lista;
+    std::optional<TramoAnillas> editado;
+    if (c.editado) {
+      editado = TramoAnillas{"ESP", 1000, 1200};
+      lista = anillasDeTramo(*editado, kAnioRangos);
+    }
+    if (c.nuevo != Nuevo::Ninguno) {
+      const TramoAnillas nuevo{"ESP", 1300, 1305};
+      for (const AnillaLista& a : c.nuevo == Nuevo::DeFederacion ? anillasDeFederacion(nuevo)
+                                                                  : anillasDeTramo(nuevo, kAnioRangos))
+        lista.push_back(a);
+    }
+    const auto r = actualizarRangosSocio(rutaOtra, {kClubRangos, "0001"}, kAnioRangos, lista, editado, web);
+    ASSERT_TRUE(r.mensaje);
+    const QStringList guardados = rangosGuardados(rutaOtra);
+    if (c.rechazo.isEmpty()) {
+      EXPECT_TRUE(r.hecho) << r.mensaje->texto.toStdString();
+      EXPECT_EQ(r.mensaje->texto, QStringLiteral("Se han actualizado en la WEB las anillas del socio 0001 del club "
+                                                 "00101: %1 anillas asignadas.")
+                                      .arg(c.asignadas));
+      EXPECT_EQ(web.aceptadas.size(), std::size_t(c.asignadas));
+      EXPECT_EQ(guardados, c.nuevo == Nuevo::Ninguno ? QStringList({"ESP 1000-1200"})
+                                                      : QStringList({"ESP 1000-1200", "ESP 1300-1305"}));
+    } else {
+      EXPECT_FALSE(r.hecho);
+      EXPECT_EQ(r.mensaje->tipo, TipoMensaje::Aviso);
+      EXPECT_EQ(r.mensaje->texto, cabeza + c.rechazo + pie);
+      EXPECT_FALSE(web.llamadas.contains("subir") || web.llamadas.contains("liberar"))
+          << web.llamadas.join(' ').toStdString();
+      EXPECT_TRUE(web.aceptadas.empty());
+      EXPECT_EQ(guardados, QStringList({"ESP 1000-1200"}));
+    }
+  }
 }

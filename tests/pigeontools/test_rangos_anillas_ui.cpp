@@ -216,7 +216,7 @@ class TestRangosAnillasUi : public QObject, PruebaVentana {
     QCOMPARE(anillas(v.get()), QStringList({"||"}));
     QCOMPARE(modo(v.get()), "");
     QCOMPARE(hijo(v.get(), "Text1(0)")->text(), "");
-    QCOMPARE(web.llamadas.join(' '), "club socio conectar subir subir subir subir subir subir cerrar");
+    QCOMPARE(web.llamadas.join(' '), "club socio conectar titulares subir subir subir subir subir subir cerrar");
     const SubidaPalomaWeb& s = web.aceptadas.front();
     QCOMPARE(QStringList({s.club, s.socio, s.tipo, s.serie}), QStringList({"00101", "0001", "ESP", "0001300"}));
     QCOMPARE(s.anio, 2014);
@@ -385,12 +385,16 @@ class TestRangosAnillasUi : public QObject, PruebaVentana {
   }
 
   // Ranges stored overlapping before: updating 0001's range as it is is
-  // refused, naming 0002 and the rings, the list and the edit kept; with
-  // the six unmarked by the space bar it goes, and 0002 keeps them (on the
-  // web too: none of the six was 0001's to free, and none is told freed).
+  // refused, naming 0002, the rings and whom the web holds them for (0002),
+  // the list and the edit kept; with the six unmarked by the space bar it
+  // goes, and 0002 keeps them (on the web too: none of the six was 0001's
+  // to free, and none is told freed).
   void solapeAntiguoPorTeclas() {
     GuardarRangoAnillasSocio(ruta, {kClubRangos, "0002"}, {"ESP", 1100, 1105}, kAnioRangos);
-    for (int serie = 1100; serie <= 1105; ++serie) web.ajenas << AnillaEspCan("ESP", serie);
+    for (int serie = 1100; serie <= 1105; ++serie) {
+      web.ajenas << AnillaEspCan("ESP", serie);
+      web.titulares[AnillaEspCan("ESP", serie)] = TitularWeb{71, "0002", kClubRangos};
+    }
     auto v = abrir();
     auto* rangos = rejilla(v.get(), "grdRangoAnillas");
     rangos->setFocus();
@@ -398,11 +402,11 @@ class TestRangosAnillasUi : public QObject, PruebaVentana {
     QTest::keyClick(rangos, Qt::Key_Return);
     pulsarPorTeclado(boton(v.get(), "Command1"));
     QCOMPARE(textos(), QStringList({"No se han actualizado los datos.\n\nEstas anillas del rango están también en los "
-                                    "rangos de otro socio, y actualizarlas se las quitaría en la WEB:\nSocio 0002: "
-                                    "ESP0001100 a ESP0001105.\nDesmárquelas en la lista para dejárselas a ese socio, o "
-                                    "quíteselas antes en sus rangos para asignárselas a este."}));
+                                    "rangos de otro socio:\nSocio 0002: ESP0001100 a ESP0001105.\nEn la WEB son del "
+                                    "socio 0002: ESP0001100 a ESP0001105.\nDesmárquelas en la lista para dejárselas a "
+                                    "ese socio, o quíteselas antes en sus rangos para asignárselas a este."}));
     QCOMPARE(mensajes.front().tipo, TipoMensaje::Aviso);
-    QVERIFY(web.llamadas.isEmpty());
+    QVERIFY2(!web.llamadas.contains("subir") && !web.llamadas.contains("liberar"), qPrintable(web.llamadas.join(' ')));
     QCOMPARE(modo(v.get()), "Rango Anillas:ESP - 1000-1200");
     QCOMPARE(anillas(v.get()).size(), 201);
 

@@ -78,7 +78,8 @@ QString causa(const ResultadoRangos& r) { return texto(r).section(QStringLiteral
 // Assigned rings go up under the member and the range is stored, told how
 // many;
 // a ring unmarked in the edited range is freed for this club and member
-// only, another club's same ring kept.
+// only, another club's same ring kept; ESP0001150, which the web holds for
+// 0002, unmarked too, stays his and is not told freed.
 TEST_F(RangosWeb, AsignarYLiberar) {
   auto r = actualizar(anillasDeTramo({"ESP", 1300, 1305}, kAnioRangos), std::nullopt);
   ASSERT_TRUE(r.hecho) << texto(r).toStdString();
@@ -89,20 +90,22 @@ TEST_F(RangosWeb, AsignarYLiberar) {
 
   auto lista = anillasDeTramo({"ESP", 1000, 1200}, kAnioRangos);
   lista[100].asignar = false;  // ESP0001100
+  lista[150].asignar = false;  // ESP0001150
   r = actualizar(lista, TramoAnillas{"ESP", 1000, 1200});
   ASSERT_TRUE(r.hecho) << texto(r).toStdString();
-  EXPECT_EQ(texto(r), "Se han actualizado en la WEB las anillas del socio 0001 del club 00101: 200 anillas "
+  EXPECT_EQ(texto(r), "Se han actualizado en la WEB las anillas del socio 0001 del club 00101: 199 anillas "
                       "asignadas y 1 anilla liberada.");
   EXPECT_EQ(volcar(admin, "SELECT idDireccion, idSocio FROM vuv_contpalomas WHERE NumeroAnilla = 'ESP0001100' "
                           "ORDER BY idDireccion"),
             QStringList({"17|0", "23|61"}));
-  EXPECT_EQ(rangosGuardados(ruta), QStringList({"ESP 1000-1099", "ESP 1101-1200", "ESP 1300-1305"}));
+  EXPECT_EQ(deSocio(52, "NumeroAnilla = 'ESP0001150'"), 1);
+  EXPECT_EQ(rangosGuardados(ruta), QStringList({"ESP 1000-1099", "ESP 1101-1149", "ESP 1151-1200", "ESP 1300-1305"}));
 
   // Unmarked again, the ring is no one's on the web: nothing freed, none
   // told freed.
   r = actualizar(lista, TramoAnillas{"ESP", 1000, 1200});
   ASSERT_TRUE(r.hecho) << texto(r).toStdString();
-  EXPECT_EQ(texto(r), "Se han actualizado en la WEB las anillas del socio 0001 del club 00101: 200 anillas asignadas.");
+  EXPECT_EQ(texto(r), "Se han actualizado en la WEB las anillas del socio 0001 del club 00101: 199 anillas asignadas.");
   EXPECT_EQ(volcar(admin, "SELECT idDireccion, idSocio FROM vuv_contpalomas WHERE NumeroAnilla = 'ESP0001100' "
                           "ORDER BY idDireccion"),
             QStringList({"17|0", "23|61"}));
@@ -182,11 +185,12 @@ TEST_F(RangosWeb, BorradoDelRango) {
 // ESP 1000-1200: a server stopped on the way leaves the web and both
 // ranges as they were; done, the six are 0002's on the web (another club's
 // ESP0001100 untouched) and cut out of 0001's range, which is said; then
-// updating 0001's two ranges as they are leaves the six with 0002.
+// updating 0001's two ranges as they are leaves the six with 0002 (and
+// the second, whose ESP0001150 the web holds for 0002, is refused).
 TEST_F(RangosWeb, FederacionSobreElRangoDeOtroSocio) {
   insertarFila(base->db, "Socio", {{"Club", "00101"}, {"Codigo", "0002"}, {"idPasarelaSocio", 52}});
   const ClaveSocio socio2{kClubRangos, "0002"};
-  const auto seis = anillasDeTramo({"ESP", 1100, 1105}, kAnioRangos);
+  const auto seis = anillasDeFederacion({"ESP", 1100, 1105});
   const auto duenos = [&] {
     return volcar(admin, "SELECT NumeroAnilla, idDireccion, idSocio FROM vuv_contpalomas WHERE anio = 2014 AND "
                          "NumeroAnilla BETWEEN 'ESP0001099' AND 'ESP0001106' ORDER BY NumeroAnilla, idDireccion");
@@ -221,12 +225,94 @@ TEST_F(RangosWeb, FederacionSobreElRangoDeOtroSocio) {
   EXPECT_EQ(rangosGuardados(ruta, "0002"), QStringList({"ESP 1100-1105"}));
 
   // Each of 0001's stored ranges, as the window loads it.
-  for (const RangoAnillasSocio& guardado : rangosAnillasSocio(ruta, socio, kAnioRangos)) {
-    r = actualizar(anillasDeTramo(guardado.tramo(), kAnioRangos), guardado.tramo());
-    ASSERT_TRUE(r.hecho) << texto(r).toStdString();
-  }
+  const auto suyos = rangosAnillasSocio(ruta, socio, kAnioRangos);
+  ASSERT_EQ(suyos.size(), std::size_t(2));
+  r = actualizar(anillasDeTramo(suyos[0].tramo(), kAnioRangos), suyos[0].tramo());
+  ASSERT_TRUE(r.hecho) << texto(r).toStdString();
+  r = actualizar(anillasDeTramo(suyos[1].tramo(), kAnioRangos), suyos[1].tramo());
+  EXPECT_FALSE(r.hecho);
+  EXPECT_EQ(texto(r), "No se han actualizado los datos.\n\n" + kAnillasDeOtroSocioEnWeb +
+                          "\nSocio 0002: ESP0001150.\n" + kDejarAnillasEnWeb);
+  EXPECT_EQ(deSocio(52, "NumeroAnilla = 'ESP0001150'"), 1);
   EXPECT_EQ(duenos(), despues);
   EXPECT_EQ(rangosGuardados(ruta, "0001"), QStringList({"ESP 1000-1099", "ESP 1106-1200"}));
+}
+
+// The federation gives 0012 (web 62) ESP 1031-1040 of 0001's range and
+// the web takes them, but the ranges file is not written (its save
+// refused, as a run killed between the web's commit and the save leaves
+// it too): the file still gives them to 0001, the web to 0012. Updating
+// 0001's range as it is is refused before anything is written on the web,
+// naming whom the web holds which rings for. The federation giving them
+// in an update moves them from 0012 all the same; a ring the web holds for
+// no one goes as before.
+TEST_F(RangosWeb, LaWebLasTieneParaOtroSocio) {
+  escribir(admin, "INSERT INTO vuv_contsocios (idSocio, Codigo, Nombre, idDireccion) VALUES (62, '0012', 'Ana', 17)");
+  insertarFila(base->db, "Socio", {{"Club", "00101"}, {"Codigo", "0012"}, {"idPasarelaSocio", 62}});
+  insertarFila(base->db, "Socio", {{"Club", "00101"}, {"Codigo", "0002"}, {"idPasarelaSocio", 52}});
+  const ClaveSocio socio12{kClubRangos, "0012"};
+  {
+    const Conexion db(abrirRangosAnillas(ruta));
+    ejecutar(db, "CREATE TRIGGER rechazo BEFORE INSERT ON RangoAnillasSocio WHEN NEW.CodigoSocio = '0012' "
+                 "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END");
+  }
+  auto r = actualizarRangosSocio(ruta, socio12, kAnioRangos, anillasDeFederacion({"ESP", 1031, 1040}), std::nullopt,
+                                 *rangosWeb);
+  ASSERT_FALSE(r.hecho);
+  EXPECT_TRUE(texto(r).contains("Vuelva a pulsar")) << texto(r).toStdString();
+  {
+    const Conexion db(abrirRangosAnillas(ruta));
+    ejecutar(db, "DROP TRIGGER rechazo");
+  }
+  EXPECT_EQ(deSocio(62), 10);
+  EXPECT_EQ(rangosGuardados(ruta), QStringList({"ESP 1000-1200"}));
+  EXPECT_EQ(rangosGuardados(ruta, "0012"), QStringList());
+
+  // Every web row a write would touch, with its note (a write signs it).
+  const auto web = [&] {
+    return volcar(admin, "SELECT idPaloma, NumeroAnilla, anio, idSocio, idDireccion, COALESCE(Notas, '-') "
+                         "FROM vuv_contpalomas ORDER BY idPaloma");
+  };
+  const QStringList antes = web();
+  const long long contenidos = baseWeb->contar("vuv_ppalcontenidos", "1=1");
+  r = actualizar(anillasDeTramo({"ESP", 1000, 1200}, kAnioRangos), TramoAnillas{"ESP", 1000, 1200});
+  EXPECT_FALSE(r.hecho);
+  ASSERT_TRUE(r.mensaje);
+  EXPECT_EQ(r.mensaje->tipo, TipoMensaje::Aviso);
+  EXPECT_EQ(texto(r), "No se han actualizado los datos.\n\nEstas anillas son en la WEB de otro socio, y "
+                      "actualizarlas se las quitaría:\nSocio 0002: ESP0001150.\nSocio 0012: ESP0001031 a "
+                      "ESP0001040.\nDesmárquelas en la lista para dejárselas a ese socio. \"Asignar Anillas "
+                      "Federacion\" en la ventana de ese socio las guarda también en sus rangos y las quita de los "
+                      "de este.");
+  EXPECT_TRUE(progreso.isEmpty()) << progreso.join(", ").toStdString();
+  EXPECT_EQ(web(), antes);
+  EXPECT_EQ(baseWeb->contar("vuv_ppalcontenidos", "1=1"), contenidos);
+  EXPECT_EQ(rangosGuardados(ruta), QStringList({"ESP 1000-1200"}));
+
+  // The federation gives the ten to 0002 in this very update: taken from
+  // 0012 on the web, from 0001 in the file.
+  r = actualizarRangosSocio(ruta, {kClubRangos, "0002"}, kAnioRangos, anillasDeFederacion({"ESP", 1031, 1040}),
+                            std::nullopt, *rangosWeb);
+  ASSERT_TRUE(r.hecho) << texto(r).toStdString();
+  EXPECT_EQ(texto(r), "Se han actualizado en la WEB las anillas del socio 0002 del club 00101: 10 anillas asignadas.\n"
+                      "Se han quitado de los rangos del socio 0001: ESP0001031 a ESP0001040.");
+  EXPECT_EQ(deSocio(62), 0);
+  EXPECT_EQ(deSocio(52, "NumeroAnilla BETWEEN 'ESP0001031' AND 'ESP0001040' AND idDireccion = 17"), 10);
+  EXPECT_EQ(rangosGuardados(ruta), QStringList({"ESP 1000-1030", "ESP 1041-1200"}));
+  EXPECT_EQ(rangosGuardados(ruta, "0002"), QStringList({"ESP 1031-1040"}));
+
+  // A ring the web holds for no one (ESP0001300) goes to 0001 in its own
+  // row, next to one not on the web yet.
+  escribir(admin, "INSERT INTO vuv_contpalomas (NumeroAnilla, anio, idSocio, idDireccion) VALUES ('ESP0001300', "
+                  "2014, 0, 17)");
+  const QString libre = valor(admin, "SELECT idPaloma FROM vuv_contpalomas WHERE NumeroAnilla = 'ESP0001300'").toString();
+  r = actualizar(anillasDeTramo({"ESP", 1300, 1301}, kAnioRangos), std::nullopt);
+  ASSERT_TRUE(r.hecho) << texto(r).toStdString();
+  EXPECT_EQ(texto(r), "Se han actualizado en la WEB las anillas del socio 0001 del club 00101: 2 anillas asignadas.");
+  EXPECT_EQ(volcar(admin, "SELECT idPaloma = " + libre + ", NumeroAnilla, idSocio FROM vuv_contpalomas WHERE "
+                          "NumeroAnilla >= 'ESP0001300' ORDER BY NumeroAnilla"),
+            QStringList({"1|ESP0001300|51", "0|ESP0001301|51"}));
+  EXPECT_EQ(rangosGuardados(ruta), QStringList({"ESP 1000-1030", "ESP 1041-1200", "ESP 1300-1301"}));
 }
 
 // A club the web does not know is refused before anything is freed, and

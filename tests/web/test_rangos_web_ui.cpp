@@ -73,6 +73,9 @@ struct WebConGancho : anillas::WebRangosAnillas {
     trasUna();
     return r;
   }
+  std::vector<anillas::TitularWeb> titularesWeb(const std::vector<anillas::AnillaLista>& a, std::int32_t anio) override {
+    return real->titularesWeb(a, anio);
+  }
   void cerrar() override { real->cerrar(); }
 };
 
@@ -224,6 +227,78 @@ class TestRangosWebUi : public QObject, PruebaVentanaWeb {
     }
     QCOMPARE(anillasWeb(1099, 1106), duenos);
     QCOMPARE(rangosGuardados(ruta, "0001"), QStringList({"ESP 1000-1099", "ESP 1106-1200"}));
+  }
+
+  // By keys on the test server: the federation gives 0012 (web 41) ESP
+  // 1031-1040 of 0001's range; the web takes them but the ranges file
+  // refuses the save ("Vuelva a pulsar …"). The secretary updates 0001's
+  // range as it is instead: refused, naming 0012 and the ten rings, nothing
+  // written on the web, the edit kept. Done as the refusal advises (the
+  // federation's give again in 0012's window), the file agrees with the
+  // web, and 0001's two ranges then go as they are.
+  void federacionSinGuardarNoVuelveAtras() {
+    {
+      const Conexion db(anillas::abrirRangosAnillas(ruta));
+      ejecutar(db, "CREATE TRIGGER rechazo BEFORE INSERT ON RangoAnillasSocio WHEN NEW.CodigoSocio = '0012' "
+                   "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END");
+    }
+    auto doce = abrir(std::nullopt, "0012");
+    asignar(doce.get(), "1031", "1040", "Command5");
+    pulsarConTeclado(de<QPushButton>(doce.get(), "Command1"));
+    QCOMPARE(vistos().size(), 1);
+    QVERIFY2(vistos().value(0).startsWith("C|VINDARO|Las anillas se han actualizado en la WEB, pero no se han podido "
+                                          "guardar los rangos del socio. Vuelva a pulsar \"Actualizar WEB\".\nLos "
+                                          "rangos del socio 0001 siguen con las anillas ESP0001031 a ESP0001040, que en "
+                                          "la WEB son ya del socio 0012."),
+             qPrintable(vistos().join('\n')));
+    doce.reset();
+    {
+      const Conexion db(anillas::abrirRangosAnillas(ruta));
+      ejecutar(db, "DROP TRIGGER rechazo");
+    }
+    const QStringList dada = filasDe(1000, 1030, "17|51") + filasDe(1031, 1040, "17|41") + filasDe(1041, 1099, "17|51") +
+                             QStringList({"ESP0001100|17|51", "ESP0001100|23|99"}) + filasDe(1101, 1200, "17|51");
+    QCOMPARE(anillasWeb(1000, 1200), dada);
+    QCOMPARE(rangosGuardados(ruta), QStringList({"ESP 1000-1200"}));
+
+    mensajes.clear();
+    auto uno = abrir();
+    pulsarFila(de<QTableView>(uno.get(), "grdRangoAnillas"), 0);
+    pulsarConTeclado(de<QPushButton>(uno.get(), "Command1"));
+    QCOMPARE(vistos(), QStringList({"A|VINDARO|No se han actualizado los datos.\n\nEstas anillas son en la WEB de otro "
+                                    "socio, y actualizarlas se las quitaría:\nSocio 0012: ESP0001031 a ESP0001040.\n"
+                                    "Desmárquelas en la lista para dejárselas a ese socio. \"Asignar Anillas "
+                                    "Federacion\" en la ventana de ese socio las guarda también en sus rangos y las "
+                                    "quita de los de este."}));
+    QCOMPARE(anillasWeb(1000, 1200), dada);
+    QCOMPARE(valor(admin, "SELECT COUNT(*) FROM vuv_contpalomas WHERE anio = 2014 AND NumeroAnilla BETWEEN 'ESP0001000' AND "
+                         "'ESP0001200' AND Notas IS NOT NULL AND Notas <> ''").toInt(), 10);
+    QCOMPARE(rangosGuardados(ruta), QStringList({"ESP 1000-1200"}));
+    QCOMPARE(de<QLabel>(uno.get(), "Label10")->text(), "Rango Anillas:ESP - 1000-1200");
+    QCOMPARE(filasMostradas(de<QTableView>(uno.get(), "grdListaAnillas")).size(), 201);
+    uno.reset();
+
+    mensajes.clear();
+    doce = abrir(std::nullopt, "0012");
+    asignar(doce.get(), "1031", "1040", "Command5");
+    pulsarConTeclado(de<QPushButton>(doce.get(), "Command1"));
+    QCOMPARE(vistos(), QStringList({"I|VINDARO|Se han actualizado en la WEB las anillas del socio 0012 del club 00101: "
+                                    "10 anillas asignadas.\nSe han quitado de los rangos del socio 0001: ESP0001031 a "
+                                    "ESP0001040."}));
+    QCOMPARE(rangosGuardados(ruta, "0012"), QStringList({"ESP 1031-1040"}));
+    QCOMPARE(rangosGuardados(ruta), QStringList({"ESP 1000-1030", "ESP 1041-1200"}));
+    doce.reset();
+
+    uno = abrir();
+    auto* rangos = de<QTableView>(uno.get(), "grdRangoAnillas");
+    for (int fila : {0, 1}) {
+      mensajes.clear();
+      pulsarFila(rangos, fila);
+      pulsarConTeclado(de<QPushButton>(uno.get(), "Command1"));
+      QCOMPARE(vistos(), QStringList({actualizadas(fila == 0 ? "31 anillas asignadas" : "160 anillas asignadas")}));
+    }
+    QCOMPARE(anillasWeb(1000, 1200), dada);
+    QCOMPARE(rangosGuardados(ruta), QStringList({"ESP 1000-1030", "ESP 1041-1200"}));
   }
 
   // Ten new rings, the server stopped after the third, or the connection

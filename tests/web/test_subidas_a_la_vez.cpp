@@ -168,6 +168,10 @@ class WebConPaso : public anillas::WebRangosAnillas {
                                     qint64 idWebSocio) override {
     return web_.liberarAnilla(numero, anio, idWebClub, idWebSocio);
   }
+  std::vector<anillas::TitularWeb> titularesWeb(const std::vector<anillas::AnillaLista>& anillas,
+                                                std::int32_t anio) override {
+    return web_.titularesWeb(anillas, anio);
+  }
   void cerrar() override { web_.cerrar(); }
 
  private:
@@ -177,8 +181,8 @@ class WebConPaso : public anillas::WebRangosAnillas {
 
 // Two installations assign rings of the same member at once in the
 // ring-range window, each its whole list in one web unit: one has written
-// ESP0001301 and not committed yet; the other looks up ESP0001300 (its
-// first ring), then waits for the first one's lock of ESP0001301, which
+// ESP0001301 and not committed yet; the other's look-up of whom the web
+// holds its rings for waits for the first one's lock of ESP0001301, which
 // commits meanwhile. Once it has the lock, its look-up sees that ring and
 // brings it up to date: every ring once on the web.
 class RangosALaVez : public BaseSubidas {};
@@ -237,6 +241,78 @@ TEST_F(RangosALaVez, CadaAnillaUnaVezEnLaWeb) {
   EXPECT_EQ(volcar(admin, "SELECT NumeroAnilla, anio, idSocio, COUNT(*) FROM vuv_contpalomas "
                           "GROUP BY NumeroAnilla, anio, idSocio ORDER BY NumeroAnilla"),
             QStringList({"ESP0001300|2014|51|1", "ESP0001301|2014|51|1"}));
+}
+
+// The federation gives 0012 (web 62) ESP 1300-1301, which the web and
+// both installations' ranges files hold for 0001 (web 51), while another
+// installation updates 0001's range as it is: the give has written
+// ESP0001300 and not committed yet when the update looks up whom the web
+// holds its rings for. The look-up waits for the give's keys and then sees
+// both rings 0012's: the update is refused, naming him, and the rings stay
+// his.
+TEST_F(RangosALaVez, LaConsultaEsperaALaFederacion) {
+  escribir(admin, "INSERT INTO vuv_contsocios (idSocio, Codigo, Nombre, idDireccion) VALUES "
+                  "(51, '0001', 'Juan', 17), (62, '0012', 'Ana', 17)");
+  escribir(admin, "INSERT INTO vuv_contpalomas (NumeroAnilla, anio, idSocio, idDireccion) VALUES "
+                  "('ESP0001300', 2014, 51, 17), ('ESP0001301', 2014, 51, 17)");
+  fixtures::BaseTemporal segunda;
+  insertarFila(segunda.db, "Club", {{"Codigo", "00101"}, {"Nombre", "C.C. ALTAMAR"}, {"idPasarelaClub", 17}});
+  insertarFila(base->db, "Socio", {{"Club", "00101"}, {"Codigo", "0012"}, {"idPasarelaSocio", 62}});
+  insertarFila(segunda.db, "Socio", {{"Club", "00101"}, {"Codigo", "0001"}, {"idPasarelaSocio", 51}});
+  const anillas::TramoAnillas suyo{"ESP", 1300, 1301};
+  const QString rangosFederacion = escribirRangosAnillas(base->dir.path());
+  const QString rangosSocio = escribirRangosAnillas(segunda.dir.path());
+  for (const QString& r : {rangosFederacion, rangosSocio})
+    anillas::GuardarRangoAnillasSocio(r, {"00101", "0001"}, suyo, kAnioRangos);
+
+  const auto enviar = [&](const QString& local, const QString& rangos, const QString& socio,
+                          const std::vector<anillas::AnillaLista>& lista,
+                          const std::optional<anillas::TramoAnillas>& editado,
+                          std::function<void(const anillas::SubidaPalomaWeb&)> paso) {
+    Conexion db(abrirSqlite(local));
+    web::RangosAnillasWeb rangosWeb(*servidor, db, web::FirmaWeb{"38000"}, reintentosBreves());
+    WebConPaso web(rangosWeb, std::move(paso));
+    return anillas::actualizarRangosSocio(rangos, {"00101", socio}, kAnioRangos, lista, editado, web);
+  };
+  anillas::ResultadoRangos dada, actualizada;
+  QSemaphore escrita, seguir;
+  std::atomic<bool> terminada{false};
+  std::thread federacion([&] {
+    bool primera = true;
+    dada = enviar(base->ruta(), rangosFederacion, "0012", anillasDeFederacion(suyo), std::nullopt,
+                  [&](const anillas::SubidaPalomaWeb&) {
+                    if (!std::exchange(primera, false)) return;
+                    escrita.release(2);  // for the other installation and for the test
+                    seguir.acquire();
+                  });
+  });
+  std::thread socio([&] {
+    escrita.acquire();
+    actualizada = enviar(segunda.ruta(), rangosSocio, "0001", anillas::anillasDeTramo(suyo, kAnioRangos), suyo, {});
+    terminada = true;
+  });
+  // The give's unit ends once the update waits for a lock (or has ended
+  // without waiting).
+  escrita.acquire();
+  while (!terminada &&
+         valor(admin, "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = ? AND STATE = 'User lock'",
+               {servidor->base})
+                 .toInt() == 0) {
+  }
+  const bool sinEsperar = terminada;
+  seguir.release();
+  federacion.join();
+  socio.join();
+
+  EXPECT_FALSE(sinEsperar) << "the update never waited for the give's locks";
+  EXPECT_TRUE(dada.hecho) << (dada.mensaje ? dada.mensaje->texto.toStdString() : "");
+  EXPECT_FALSE(actualizada.hecho);
+  ASSERT_TRUE(actualizada.mensaje);
+  EXPECT_EQ(actualizada.mensaje->texto, "No se han actualizado los datos.\n\n" + anillas::kAnillasDeOtroSocioEnWeb +
+                                            "\nSocio 0012: ESP0001300 a ESP0001301.\n" + anillas::kDejarAnillasEnWeb);
+  EXPECT_EQ(volcar(admin, "SELECT NumeroAnilla, idSocio FROM vuv_contpalomas ORDER BY NumeroAnilla"),
+            QStringList({"ESP0001300|62", "ESP0001301|62"}));
+  EXPECT_EQ(rangosGuardados(rangosSocio), QStringList({"ESP 1000-1200", "ESP 1300-1301"}));
 }
 
 }  // namespace

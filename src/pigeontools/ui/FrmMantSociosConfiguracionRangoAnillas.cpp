@@ -358,7 +358,11 @@ void FrmMantSociosConfiguracionRangoAnillas::asignarFederacion() {
     return;
   }
   if (modo_ != Modo::Edicion) ponerModo(Modo::Nuevo);
-  for (AnillaLista& a : anillasDeTramo(*t, anio_)) lista_->anadir(std::move(a));
+  // Its rings go to the member whoever the web holds them for.
+  for (AnillaLista& a : anillasDeTramo(*t, anio_)) {
+    a.federacion = true;
+    lista_->anadir(std::move(a));
+  }
 }
 
 void FrmMantSociosConfiguracionRangoAnillas::editar(int fila) {
