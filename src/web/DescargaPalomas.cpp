@@ -170,7 +170,7 @@ ResultadoDescarga descargarPalomas(const QSqlDatabase& principal, ConexionWeb& w
   // is stored once, from the last of its rows that is taken, as a pigeon
   // written over by each would be: the rows before it are told as left out.
   QHash<QString, qsizetype> ultima;
-  for (qsizetype i = 0; i < leido->palomas.size(); ++i) {
+  for (qsizetype i = 0; i < qsizetype(leido->palomas.size()); ++i) {
     const PalomaWeb& w = leido->palomas[i];
     if (porQueFuera(i, w.NumeroAnilla.trimmed()).isEmpty())
       ultima.insert(w.NumeroAnilla.trimmed().toUpper() + u'/' + QString::number(*w.anio), i);
@@ -178,7 +178,7 @@ ResultadoDescarga descargarPalomas(const QSqlDatabase& principal, ConexionWeb& w
   int k = 1;
   FilasDejadas dejadas;
   Transaccion t(principal);
-  for (qsizetype i = 0; i < leido->palomas.size(); ++i) {
+  for (qsizetype i = 0; i < qsizetype(leido->palomas.size()); ++i) {
     const PalomaWeb& w = leido->palomas[i];
     const QString anilla = w.NumeroAnilla.trimmed();
     const QString nombre = anillaYAnio(anilla, w.anio);
