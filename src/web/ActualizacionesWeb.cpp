@@ -5,6 +5,7 @@
 #include "web/BaseCenso.h"
 #include "web/FilasDejadas.h"
 #include "web/IdentificadoresWeb.h"
+#include "web/SociosDelRegistro.h"
 #include "web/TablasWeb.h"
 
 #include <QDebug>
@@ -145,14 +146,21 @@ Mensaje actualizarLicenciasNacionalesWeb(const QSqlDatabase& principal, Conexion
     });
     const std::vector<SocioWeb>& socios = leido.socios;
 
-    // Each holder's local club, and the last web row of each local member:
-    // the one that stays, as each row's update writes over the one before.
-    auto clave = [](const QString& club, const QString& codigo) { return club.toUpper() + u'/' + codigo.toUpper(); };
-    std::vector<QString> clubes;
+    // Each holder's local club and the register's code of the member it
+    // names (SociosDelRegistro: the web's code trimmed; empty when the
+    // register lacks him), and the last web row of each local member: the
+    // one that stays, as each row's update writes over the one before.
+    auto clave = [](const QString& club, const QString& codigo) {
+      return club.trimmed().toUpper() + u'/' + codigo.trimmed().toUpper();
+    };
+    const SociosDelRegistro registro(principal);
+    std::vector<QString> clubes, codigos;
     QHash<QString, std::size_t> ultima;
     for (std::size_t i = 0; i < socios.size(); ++i) {
       clubes.push_back(idClub != 0 ? clubInstalacion : codigoClubDeIdWeb(principal, socios[i].idDireccion));
-      if (!clubes.back().isEmpty()) ultima.insert(clave(clubes.back(), textoWeb(socios[i].Codigo)), i);
+      codigos.push_back(clubes.back().isEmpty() ? QString() : registro.codigo(clubes.back(), textoWeb(socios[i].Codigo)));
+      if (!clubes.back().isEmpty())
+        ultima.insert(clave(clubes.back(), codigos.back().isEmpty() ? textoWeb(socios[i].Codigo) : codigos.back()), i);
     }
     // Who held a national licence, and which, before the run.
     QHash<QString, QString> teniaLicencia;
@@ -169,24 +177,25 @@ Mensaje actualizarLicenciasNacionalesWeb(const QSqlDatabase& principal, Conexion
     for (std::size_t i = 0; i < socios.size(); ++i) {
       const SocioWeb& s = socios[i];
       const QString& club = clubes[i];
-      const QString codigo = textoWeb(s.Codigo);
+      const QString& codigo = codigos[i];
       const QString nombre =
           QStringLiteral("%1/%2 %3")
               .arg(!club.isEmpty()        ? club
                    : s.idDireccion == 0 ? QStringLiteral("sin club")
                                         : leido.clubes.value(s.idDireccion,
                                                              QStringLiteral("club %1 de la WEB").arg(s.idDireccion)),
-                   codigo, (s.Nombre + u' ' + s.Apellidos).simplified())
+                   textoWeb(s.Codigo).trimmed(), (s.Nombre + u' ' + s.Apellidos).simplified())
               .trimmed();
       if (club.isEmpty()) {
         // In a club's installation, a holder of a club it does not hold is
         // another club's; the federation holds every club.
         if (federacion)
           dejadas.anadir(nombre, QStringLiteral("su club de la WEB no está enlazado con ningún club de VINDARO"));
-      } else if (ultima.value(clave(club, codigo)) != i) {
+      } else if (ultima.value(clave(club, codigo.isEmpty() ? textoWeb(s.Codigo) : codigo)) != i) {
         dejadas.anadir(nombre, QStringLiteral("la WEB tiene después otra fila del mismo socio, que es la que se ha "
                                              "tomado"));
-      } else if (escribir(principal,
+      } else if (codigo.isEmpty() ||
+                 escribir(principal,
                           QStringLiteral("UPDATE Socio SET LicenciaNacional = -1, Licencia = ? WHERE Codigo = ? AND "
                                          "Club = ?"),
                           {textoWeb(s.Licencia), codigo, club}) == 0) {

@@ -68,7 +68,10 @@ Mensaje actualizarFederadosWeb(const QSqlDatabase& principal, ConexionWeb& web, 
 // A holder is matched in the local club carrying the web club identifier
 // (Club.idPasarelaClub) when the whole federation is read; in a club's
 // installation, one of a club that no local club carries is another
-// club's and passed over; in the federation's it is left out. Each other
+// club's and passed over; in the federation's it is left out. Within the
+// club, the member is found by the web's code as SociosDelRegistro finds
+// it (trimmed, three digits the same member as four with a leading zero)
+// and takes the flag under the register's own code. Each other
 // web row ends taken, already so (the flag held with the same licence),
 // or left out: its member not in the register, or followed by another row
 // of the same member (which is taken). Closing message as above.

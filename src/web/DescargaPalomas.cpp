@@ -5,6 +5,7 @@
 #include "registers/Socios.h"
 #include "web/FilasDejadas.h"
 #include "web/IdentificadoresWeb.h"
+#include "web/SociosDelRegistro.h"
 #include "web/TablasWeb.h"
 
 #include <QHash>
@@ -142,34 +143,47 @@ ResultadoDescarga descargarPalomas(const QSqlDatabase& principal, ConexionWeb& w
 
   const Tabla<Paloma>& tabla = tablaPalomas(principal);
   const int n = static_cast<int>(leido->palomas.size());
-  // Why a web row is not taken, checked in this order; nothing: taken.
-  auto porQueFuera = [&](const PalomaWeb& w, const QString& anilla, const QString& socio) -> const char* {
-    if (anilla.size() != kLargoAnillaWeb) return "su anilla no tiene 10 caracteres";
-    if (socio.trimmed().isEmpty() || socio.size() > kAnchoCodigoSocio)
-      return "su socio no está en la WEB o su código tiene más de 4 caracteres";
-    if (!w.anio) return "no tienen año";
-    return nullptr;
+  // Each row's member: the web's code (trimmed), and the register's code
+  // of the club's member it names, empty when the register lacks him.
+  const SociosDelRegistro delRegistro(principal);
+  struct SocioDeFila {
+    QString web, registro;
   };
-  auto socioDe = [&](const PalomaWeb& w) { return p.socio.isEmpty() ? leido->codigos.value(w.idSocio) : p.socio; };
-  // A ring and year the web holds twice among the club's active pigeons
-  // is stored once, from the last of its rows, as a pigeon written over
-  // by each would be: the rows before it are told as left out.
-  QHash<QString, qsizetype> ultima;
-  for (qsizetype i = 0; i < leido->palomas.size(); ++i) {
+  std::vector<SocioDeFila> socios;
+  for (const PalomaWeb& w : leido->palomas) {
+    const QString web = (p.socio.isEmpty() ? leido->codigos.value(w.idSocio) : p.socio).trimmed();
+    socios.push_back({web, delRegistro.codigo(p.club, web)});
+  }
+  // Why a web row is not taken, checked in this order; empty: taken.
+  auto porQueFuera = [&](qsizetype i, const QString& anilla) -> QString {
     const PalomaWeb& w = leido->palomas[i];
-    if (!porQueFuera(w, w.NumeroAnilla.trimmed(), socioDe(w)))
+    const SocioDeFila& s = socios[i];
+    if (anilla.size() != kLargoAnillaWeb) return QStringLiteral("su anilla no tiene 10 caracteres");
+    if (s.web.isEmpty() || s.web.size() > kAnchoCodigoSocio)
+      return QStringLiteral("su socio no está en la WEB o su código tiene más de 4 caracteres");
+    if (!w.anio) return QStringLiteral("no tienen año");
+    if (s.registro.isEmpty())
+      return QStringLiteral("su socio %1/%2 no está en el registro de socios").arg(p.club, s.web);
+    return {};
+  };
+  // A ring and year the web holds twice among the club's active pigeons
+  // is stored once, from the last of its rows that is taken, as a pigeon
+  // written over by each would be: the rows before it are told as left out.
+  QHash<QString, qsizetype> ultima;
+  for (qsizetype i = 0; i < qsizetype(leido->palomas.size()); ++i) {
+    const PalomaWeb& w = leido->palomas[i];
+    if (porQueFuera(i, w.NumeroAnilla.trimmed()).isEmpty())
       ultima.insert(w.NumeroAnilla.trimmed().toUpper() + u'/' + QString::number(*w.anio), i);
   }
   int k = 1;
   FilasDejadas dejadas;
   Transaccion t(principal);
-  for (qsizetype i = 0; i < leido->palomas.size(); ++i) {
+  for (qsizetype i = 0; i < qsizetype(leido->palomas.size()); ++i) {
     const PalomaWeb& w = leido->palomas[i];
     const QString anilla = w.NumeroAnilla.trimmed();
-    const QString socio = socioDe(w);
     const QString nombre = anillaYAnio(anilla, w.anio);
-    if (const char* por = porQueFuera(w, anilla, socio)) {
-      dejadas.anadir(nombre, QString::fromUtf8(por));
+    if (const QString por = porQueFuera(i, anilla); !por.isEmpty()) {
+      dejadas.anadir(nombre, por);
       continue;
     }
     if (ultima.value(anilla.toUpper() + u'/' + QString::number(*w.anio)) != i) {
@@ -193,7 +207,7 @@ ResultadoDescarga descargarPalomas(const QSqlDatabase& principal, ConexionWeb& w
       pal.NAnilla = anilla;
       pal.Anio = *w.anio;
       pal.Club = p.club;
-      pal.Socio = socio;
+      pal.Socio = socios[i].registro;
       pal.Color = w.Color;
       pal.Sexo = w.Sexo == 0;
       pal.AVuelo = w.EnListaViaje != 0;

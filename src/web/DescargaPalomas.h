@@ -57,10 +57,15 @@ struct ResultadoDescarga {
 // Downloads the club's active web pigeons of the year (or of the years
 // before it) for the whole club or the member, into Paloma, in one unit.
 // A row is taken when its ring is ten characters once trimmed, its
-// member has a code of at most four characters and it has a year; a taken
-// row is stored when its ring begins with ESP or CAN in any case, under
-// the trimmed ring in the web's case. A ring and year on two web rows is
-// stored from the last of them. A pigeon already there keeps its parents.
+// member has a code of at most four characters once trimmed, it has a
+// year, and the register holds its member in the club (SociosDelRegistro:
+// the code trimmed, three digits the same member as four with a leading
+// zero); a row whose member the register lacks is left out, named under
+// that member's club and code. A taken row is stored when its ring begins
+// with ESP or CAN in any case, under the trimmed ring in the web's case
+// and the member's code as the register holds it. A ring and year on two
+// web rows is stored from the last of them that is taken. A pigeon
+// already there keeps its parents.
 // Each web row read ends stored (guardadas), already there unchanged
 // (yaEstaban) or left out (dejadas): kTraspasoRealizado only when none is
 // left out, else a warning "Traspaso realizado en parte." that names them

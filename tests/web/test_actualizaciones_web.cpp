@@ -394,6 +394,59 @@ TEST(LicenciasNacionalesWebFilas, CadaFilaTomadaYaEstabaODejada) {
   }
 }
 
+// A holder is found in the register by the web's code without its blanks,
+// three digits as the same member as four with a leading zero either way,
+// and takes the flag under the register's code; two web rows of one
+// member so found are one member's (the last taken). A code another
+// club's register holds, or none, is told as not in the register. The
+// same list read again changes no stored row and tells every holder
+// taken before as already so. Mended: a code with blanks (" 0003") was
+// told as not in the register though its member is.
+TEST(LicenciasNacionalesWebFilas, CodigoDelSocioSinBlancosDosVeces) {
+  BaseWeb web;
+  if (!web.disponible) GTEST_SKIP() << kSinServidor;
+  HoyFijo hoy;
+  fixtures::BaseTemporal base;
+  clubesWeb(web.db);
+  clubLocal(base.db, "00101", kWebClub00101);
+  struct Socio {
+    QString club, codigo;
+    QString despues;  // "flag|licence" after each run
+  };
+  const std::vector<Socio> registro = {
+      {"00101", "0001", "-1|L1"}, {"00101", "0003", "-1|L3"}, {"00101", "0004", "-1|L4"},
+      {"00101", "0040", "-1|L40"}, {"00101", "050", "-1|L50"}, {"00202", "0077", "0|OLD77"},
+  };
+  for (const Socio& s : registro)
+    socioLocal(base.db, s.club, s.codigo, s.club == "00202" ? -1 : 0, s.club == "00202" ? "OLD77" : "");
+  socioWeb(web.db, "0001", kWebClub00101, 1, "L1");
+  socioWeb(web.db, " 0003", kWebClub00101, 1, "L3");
+  socioWeb(web.db, "0004", kWebClub00101, 1, "X4");   // the same member below: left out
+  socioWeb(web.db, "040", kWebClub00101, 1, "L40");
+  socioWeb(web.db, "0050", kWebClub00101, 1, "L50");
+  socioWeb(web.db, "0077", kWebClub00101, 1, "L77");  // 00202's code only: left out
+  socioWeb(web.db, "0004 ", kWebClub00101, 1, "L4");
+  socioWeb(web.db, "0099", kWebClub00101, 1, "L99");  // in no register: left out
+
+  for (int vez = 1; vez <= 2; ++vez) {
+    SCOPED_TRACE(vez);
+    ConexionWeb conexion(web.datos, reintentosBreves());
+    const Mensaje m = actualizarLicenciasNacionalesWeb(base.db, conexion, "00101");
+    EXPECT_EQ(m.tipo, TipoMensaje::Aviso);
+    EXPECT_EQ(m.texto.split(u'\n'),
+              (QStringList{"Actualización realizada en parte.",
+                           vez == 1 ? "Licencias nacionales tomadas: 5. Ya estaban al día: 0."
+                                    : "Licencias nacionales tomadas: 0. Ya estaban al día: 5.",
+                           "Socios de la WEB con licencia nacional que no se han tomado: 3.",
+                           "1 porque la WEB tiene después otra fila del mismo socio, que es la que se ha tomado:",
+                           "- 00101/0004 Ana Gil", "2 porque no están en el registro de socios:",
+                           "- 00101/0077 Ana Gil", "- 00101/0099 Ana Gil"}));
+    for (const Socio& s : registro)
+      EXPECT_EQ(licenciaLocal(base.db, s.club, s.codigo), s.despues) << (s.club + "/" + s.codigo).toStdString();
+    EXPECT_EQ(valor(base.db, "SELECT COUNT(*) FROM Socio").toInt(), 6) << "no member added";
+  }
+}
+
 // The web list is read whole before anything local changes, and the
 // clearing and the setting are one unit: a failure before the commit
 // leaves every member's flag and licence as they were.

@@ -17,11 +17,13 @@
 #include <vector>
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <latch>
+#include <map>
 #include <memory>
 #include <netinet/in.h>
 #include <optional>
@@ -930,6 +932,7 @@ class UnidadConLlaves {
         ConexionWeb web(datos, pruebas::reintentosBreves());
         web.unidad([&](const QSqlDatabase& db) {
           web.tomarLlaves(db, claves);
+          conexion_ = idConexion(db);
           avisado = true;
           tomadas_.count_down();
           soltar_.wait();
@@ -944,6 +947,8 @@ class UnidadConLlaves {
   ~UnidadConLlaves() { soltar(); }
   UnidadConLlaves(const UnidadConLlaves&) = delete;
   UnidadConLlaves& operator=(const UnidadConLlaves&) = delete;
+  // The server's id of the connection holding the keys (0: none held).
+  long long conexion() const { return conexion_; }
   // Ends the unit; what failed in it, if anything.
   QString soltar() {
     if (hilo_.joinable()) {
@@ -956,6 +961,7 @@ class UnidadConLlaves {
  private:
   std::latch tomadas_{1};
   std::latch soltar_{1};
+  long long conexion_ = 0;
   QString error_;
   std::thread hilo_;
 };
@@ -1051,79 +1057,132 @@ TEST(LlavesWeb, RetenidaPorOtraConexion) {
   }
 }
 
+// A named lock a statement asks for, and the wait it asks for it (in
+// seconds), as the server received them: "GET_LOCK('name', 1.734)".
+struct TomaDeLlave {
+  QString nombre;
+  double espera;
+};
+std::vector<TomaDeLlave> tomasDe(const QString& sentencia) {
+  static const QRegularExpression toma(QStringLiteral(R"(GET_LOCK\('([^']*)',\s*([-+0-9.eE]+)\))"));
+  std::vector<TomaDeLlave> t;
+  for (auto m = toma.globalMatch(sentencia); m.hasNext();) {
+    const auto g = m.next();
+    t.push_back({g.captured(1), g.captured(2).toDouble()});
+  }
+  return t;
+}
+
 // Two keys of one unit, each held by another installation's unit and
-// freed at its own time: as soon as the unit waits, later in the wait, or
-// only after the wait (each key in each part in turn: which the unit waits
-// for first is the keys' own order). The two keys share one wait of two
-// seconds, each key waiting what is left of it to the millisecond: cut to
-// whole seconds rounded down, a key freed within the wait was refused, and
-// a refusal came after little more than one second though told as two;
-// given the whole two seconds each (or a wait started again for each), a
-// key freed late made the wait for the other last past the two seconds,
-// and a key freed after them was had. Every key freed within the wait:
-// both are had; one kept past it: the unit is refused in its own words
-// once the two seconds are spent, not before. Either way within the read
-// time-out: the unit is not done again, its connection is neither lost nor
-// left without an answer.
+// freed at its own time, told by what the unit has done, never by the
+// clock: as soon as the unit waits, once the unit has waited for that key
+// a quarter of what it asked, or only after the unit has ended (each in
+// the first key the unit waits for and in the other). The server is the
+// test's own, its general log on: it shows every statement of the unit
+// with the waits it asked (the keys' own order decides which is waited
+// for first). The two keys share one wait of two seconds: the first try
+// takes them all at once without waiting; then each key waits what is
+// left of the two seconds once the waits before it are over, to the
+// millisecond, so no wait of the unit reaches past the two seconds after
+// it began, and a refused unit asked to wait until they were spent. (Each
+// key given the whole two seconds, or a wait started again for each, or a
+// first try that waits, asked past them; whole seconds rounded down asked
+// short of them.) Every key freed within the wait: both are had; one kept
+// past it: the unit is refused in its own words. Either way within the
+// read time-out: the unit is not done again, its connection is neither
+// lost nor left without an answer.
 TEST(LlavesWeb, DosRetenidasSueltasUnaTrasOtra) {
-  using namespace std::chrono;
-  pruebas::BaseWeb base;
-  if (!base.disponible) GTEST_SKIP() << pruebas::kSinServidor;
-  const DatosServidor datos = conEsperaDeLlave(base.datos);
-  const milliseconds espera(ConexionWeb::segundosLlave(datos) * 1000);
-  ASSERT_EQ(espera, 2s);
-  // When a key freed late is freed: past a second of the wait, well before
-  // its end. When one kept past the wait is freed: well after its end, and
-  // before a wait of the whole two seconds begun at the late one ends.
-  const milliseconds tarde = espera * 5 / 8;
-  const milliseconds pasada = espera * 7 / 5;
+  if (!pruebas::servidorDePruebas()) GTEST_SKIP() << pruebas::kSinServidor;
+  ServidorPropio servidor;
+  ASSERT_TRUE(servidor.listo()) << servidor.salida().toStdString();
+  {
+    Conexion administrador(servidor.administrador());
+    ejecutar(administrador, "SET GLOBAL log_output = 'TABLE'");
+    ejecutar(administrador, "SET GLOBAL general_log = 1");
+  }
+  const DatosServidor datos = conEsperaDeLlave(servidor.local());
+  const double espera = ConexionWeb::segundosLlave(datos);
+  ASSERT_EQ(espera, 2);
+  // What the server's clocks and the waits asked (to the millisecond)
+  // may differ by without any fault.
+  const double holgura = 0.002;
   enum Suelta { Enseguida, Tarde, Despues };
   const struct {
     const char* nombre;
-    Suelta suelta[2];
-  } casos[] = {{"la primera antes, la segunda tarde", {Enseguida, Tarde}},
-               {"la segunda antes, la primera tarde", {Tarde, Enseguida}},
-               {"la primera antes, la segunda retenida", {Enseguida, Despues}},
-               {"la segunda antes, la primera retenida", {Despues, Enseguida}},
-               {"la primera tarde, la segunda retenida", {Tarde, Despues}},
-               {"la segunda tarde, la primera retenida", {Despues, Tarde}}};
+    Suelta primera, otra;  // the key the unit waits for first, and the other
+  } casos[] = {{"la primera antes, la otra tarde", Enseguida, Tarde},
+               {"la primera tarde, la otra antes", Tarde, Enseguida},
+               {"las dos tarde", Tarde, Tarde},
+               {"la primera antes, la otra retenida", Enseguida, Despues},
+               {"la primera retenida, la otra antes", Despues, Enseguida},
+               {"la primera tarde, la otra retenida", Tarde, Despues},
+               {"la primera retenida, la otra tarde", Despues, Tarde}};
   int n = 0;
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nombre);
     QStringList claves;
     for (int i = 0; i < 2; ++i) claves << QStringLiteral("paloma\nESP%1\n2014").arg(++n, 7, 10, QLatin1Char('0'));
-    UnidadConLlaves otras[2] = {{base.datos, {claves[0]}}, {base.datos, {claves[1]}}};
+    UnidadConLlaves otras[2] = {{datos, {claves[0]}}, {datos, {claves[1]}}};
+    ASSERT_NE(otras[0].conexion(), 0);
+    ASSERT_NE(otras[1].conexion(), 0);
     ConexionWeb web(datos, pruebas::reintentosBreves());
     const long long nuestra = idConexion(web.db());
     std::atomic<bool> acabada{false};
     QString fallaVigia;
-    const auto inicio = steady_clock::now();
-    std::thread soltador([&, servidor = base.datos] {
+    // How long each statement of the unit was seen waiting, by its text:
+    // from the first sight of it waiting to the last, by the test's clock.
+    std::map<QString, double> vistas;
+    std::thread soltador([&] {
+      using Reloj = std::chrono::steady_clock;
+      bool sueltas[2] = {false, false};
+      auto soltar = [&](int i) {
+        if (!sueltas[i]) otras[i].soltar();
+        sueltas[i] = true;
+      };
       try {
-        Conexion vigia(abrirMysql(servidor));
-        // Until our unit waits for a key (or has ended without waiting).
-        while (!acabada && valor(vigia.db(),
-                                 "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ? AND "
-                                 "STATE = 'User lock'",
-                                 {nuestra})
-                                   .toInt() == 0)
-          std::this_thread::sleep_for(5ms);
+        Conexion vigia(abrirMysql(datos));
+        int primera = -1;  // the key the unit waited for first
+        QString vista;     // the statement seen waiting last, and since when
+        Reloj::time_point desde;
+        while (!acabada) {
+          // The list of the server's connections as SHOW gives it, without
+          // the temporary table a query of information_schema makes (which
+          // a server starting beside it may remove from the shared folder).
+          Fila f;
+          for (const Fila& x : filas(vigia.db(), "SHOW FULL PROCESSLIST"))
+            if (x.value("Id").toLongLong() == nuestra) f = x;
+          const QString sentencia = f.value("Info").toString();
+          if (f.value("State").toString() == QLatin1String("User lock")) {
+            const auto ahora = Reloj::now();
+            if (sentencia != vista) {
+              vista = sentencia;
+              desde = ahora;
+            }
+            const double esperado = std::chrono::duration<double>(ahora - desde).count();
+            vistas[sentencia] = std::max(vistas[sentencia], esperado);
+            // The key it waits for: the first of the statement another unit holds.
+            for (const TomaDeLlave& t : tomasDe(sentencia)) {
+              const long long duena = valor(vigia.db(), "SELECT IS_USED_LOCK(?)", {t.nombre}).toLongLong();
+              const int i = duena == otras[0].conexion() ? 0 : duena == otras[1].conexion() ? 1 : -1;
+              if (i < 0) continue;
+              if (primera < 0) primera = i;
+              for (int j = 0; j < 2; ++j)
+                if ((j == primera ? c.primera : c.otra) == Enseguida) soltar(j);
+              if ((i == primera ? c.primera : c.otra) == Tarde && esperado >= t.espera / 4) soltar(i);
+              break;
+            }
+          } else {
+            vista.clear();
+          }
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
       } catch (const ErrorBD& e) {
         fallaVigia = e.texto();
       }
-      for (int i = 0; i < 2; ++i)
-        if (c.suelta[i] == Enseguida) otras[i].soltar();
-      for (int i = 0; i < 2; ++i)
-        if (c.suelta[i] == Tarde) {
-          std::this_thread::sleep_until(inicio + tarde);
-          otras[i].soltar();
-        }
-      for (int i = 0; i < 2; ++i)
-        if (c.suelta[i] == Despues) {
-          std::this_thread::sleep_until(inicio + pasada);
-          otras[i].soltar();
-        }
+      for (int i = 0; i < 2; ++i) soltar(i);
     });
+    const double inicio =
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     int vueltas = 0;
     std::optional<ErrorBD> error;
     try {
@@ -1134,20 +1193,59 @@ TEST(LlavesWeb, DosRetenidasSueltasUnaTrasOtra) {
     } catch (const ErrorBD& e) {
       error = e;
     }
-    const auto tardo = steady_clock::now() - inicio;
     acabada = true;
     soltador.join();
     ASSERT_EQ(fallaVigia, QString());
-    const bool retenida = c.suelta[0] == Despues || c.suelta[1] == Despues;
+
+    // The unit's statements that take keys, in order, with when the server
+    // began each (its clock, in seconds since the epoch).
+    struct Sentencia {
+      double comienzo;
+      QString texto;
+      std::vector<TomaDeLlave> tomas;
+    };
+    std::vector<Sentencia> sentencias;
+    {
+      Conexion administrador(servidor.administrador());
+      for (const Fila& f : filas(administrador.db(),
+                                 "SELECT UNIX_TIMESTAMP(event_time) AS t, argument FROM mysql.general_log "
+                                 "WHERE thread_id = ? AND command_type IN ('Query', 'Execute') ORDER BY event_time",
+                                 {nuestra})) {
+        const QString texto = f.value("argument").toString();
+        auto tomas = tomasDe(texto);
+        if (!tomas.empty()) sentencias.push_back({f.value("t").toDouble(), texto, std::move(tomas)});
+      }
+    }
+    ASSERT_FALSE(sentencias.empty());
+    // The first try takes every key at once and waits for none: both are
+    // held, so it fails and a wait follows.
+    for (const TomaDeLlave& t : sentencias.front().tomas) EXPECT_EQ(t.espera, 0) << sentencias.front().texto.toStdString();
+    EXPECT_GE(sentencias.size(), 2u) << "a first try and at least one wait";
+    // Each later statement waits for one key, at most what is left once
+    // the waits before it are over (each at least as long as it was seen
+    // waiting).
+    double esperadas = vistas[sentencias.front().texto];
+    for (std::size_t k = 1; k < sentencias.size(); ++k) {
+      const Sentencia& s = sentencias[k];
+      EXPECT_EQ(s.tomas.size(), 1u) << s.texto.toStdString();
+      double pedida = 0;
+      for (const TomaDeLlave& t : s.tomas) pedida += t.espera;
+      EXPECT_LE(pedida, espera - esperadas + holgura)
+          << s.texto.toStdString() << " after waits seen of " << esperadas << " s";
+      esperadas += vistas[s.texto];
+    }
+    const bool retenida = c.primera == Despues || c.otra == Despues;
     if (!retenida) {
-      EXPECT_FALSE(error) << "tras " << duration_cast<milliseconds>(tardo).count() << " ms: " << error->texto().toStdString();
+      EXPECT_FALSE(error) << error->texto().toStdString();
     } else {
       ASSERT_TRUE(error) << "two uploads held one key";
       EXPECT_EQ(error->texto(), kLlaveOcupada);
       EXPECT_FALSE(error->unidadPerdida());
       EXPECT_FALSE(esSinRespuesta(*error)) << error->texto().toStdString();
-      // Refused once the whole wait was spent (a busy machine only makes it later).
-      EXPECT_GE(tardo, espera - 50ms) << duration_cast<milliseconds>(tardo).count() << " ms";
+      // Refused once the two seconds from before the call were spent: the
+      // last wait asked reaches their end.
+      const Sentencia& ultima = sentencias.back();
+      EXPECT_GE(ultima.comienzo + ultima.tomas.back().espera - inicio, espera - holgura) << ultima.texto.toStdString();
     }
     EXPECT_EQ(vueltas, 1);
     EXPECT_EQ(web.intentos(), 1);

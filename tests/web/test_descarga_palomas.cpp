@@ -35,12 +35,13 @@ struct PalomaEnWeb {
 };
 
 // The two clubs and their members: 41 "0012" and 42 "0020" of 00101, 50
-// "0012" of 00202.
-void cargarClubesYSocios(const pruebas::BaseWeb& web) {
+// "0012" of 00202; the register holds 00101's two.
+void cargarClubesYSocios(const pruebas::BaseWeb& web, const QSqlDatabase& principal) {
   escribir(web.db, "INSERT INTO vuv_contdirecciones (idDireccion, codigoclub, nombre) VALUES (17, '00101', 'Uno'), "
                    "(18, '00202', 'Dos')");
   escribir(web.db, "INSERT INTO vuv_contsocios (idSocio, Codigo, idDireccion) VALUES (41, '0012', 17), "
                    "(42, '0020', 17), (50, '0012', 18)");
+  escribir(principal, "INSERT INTO Socio (Club, Codigo) VALUES ('00101', '0012'), ('00101', '0020')");
 }
 
 void ponerPalomas(const pruebas::BaseWeb& web, const std::vector<PalomaEnWeb>& palomas) {
@@ -97,7 +98,7 @@ TEST_P(SeleccionDescarga, PalomasDelClubDelAnioYDelSocio) {
   pruebas::BaseWeb web;
   if (!web.disponible) GTEST_SKIP() << pruebas::kSinServidor;
   fixtures::BaseTemporal base;
-  cargarClubesYSocios(web);
+  cargarClubesYSocios(web, base.db);
   ponerPalomas(web, {
                         {101, "ESP0000101", 2014, 41},
                         {102, "ESP0000102", 2013, 41},
@@ -145,7 +146,7 @@ TEST(DescargaPalomas, AnillasTomadasContadasYGuardadas) {
   pruebas::BaseWeb web;
   if (!web.disponible) GTEST_SKIP() << pruebas::kSinServidor;
   fixtures::BaseTemporal base;
-  cargarClubesYSocios(web);
+  cargarClubesYSocios(web, base.db);
   escribir(web.db, "INSERT INTO vuv_contsocios (idSocio, Codigo, idDireccion) VALUES (43, '00123', 17), (44, '', 17)");
   struct Caso {
     PalomaEnWeb web;
@@ -200,7 +201,7 @@ TEST(DescargaPalomas, CadaFilaGuardadaYaEstabaODejada) {
   pruebas::BaseWeb web;
   if (!web.disponible) GTEST_SKIP() << pruebas::kSinServidor;
   fixtures::BaseTemporal base;
-  cargarClubesYSocios(web);
+  cargarClubesYSocios(web, base.db);
   escribir(web.db, "INSERT INTO vuv_contsocios (idSocio, Codigo, idDireccion) VALUES (43, '00123', 17)");
   // Held already: 502 with other values (its member), 503 with every
   // value the download gives it (a cock of member 0012, not on a roster,
@@ -250,13 +251,82 @@ TEST(DescargaPalomas, CadaFilaGuardadaYaEstabaODejada) {
                            "se ha guardado:\n- ESP0000507/2014"));
 }
 
+// Each web pigeon's member is found in the register by the web's code:
+// without its blanks, and three digits as the same member as four with a
+// leading zero, either way; the pigeon is stored under the register's
+// code. A member the club's register lacks (another club's code is not
+// his) leaves his pigeons out, named under his club and code, and the run
+// is not told done. The same download again changes no stored row: what
+// it stored is already there, what it left out is left out again.
+// Mended: a member the register lacks had his pigeons stored under his
+// code and counted among those stored; a code with blanks was left out as
+// longer than four characters.
+TEST(DescargaPalomas, SocioHalladoEnElRegistroPorSuCodigoDosVeces) {
+  pruebas::BaseWeb web;
+  if (!web.disponible) GTEST_SKIP() << pruebas::kSinServidor;
+  fixtures::BaseTemporal base;
+  cargarClubesYSocios(web, base.db);
+  escribir(base.db, "INSERT INTO Socio (Club, Codigo) VALUES ('00101', '0030'), ('00101', '0040'), "
+                    "('00101', '050'), ('00202', '0077')");
+  struct Caso {
+    const char* que;
+    int idSocio;
+    QString codigoWeb;
+    QString guardada;  // "ring/year/club/member" stored; empty: left out
+  };
+  const std::vector<Caso> casos = {
+      {"held as the web has it", 41, "0012", "ESP0000601/2014/00101/0012"},
+      {"blanks around the web's code", 61, " 0030 ", "ESP0000602/2014/00101/0030"},
+      {"three digits on the web, four in the register", 62, "040", "ESP0000603/2014/00101/0040"},
+      {"four on the web, three in the register", 63, "0050", "ESP0000604/2014/00101/050"},
+      {"held by another club only", 64, "0077", ""},
+      {"in no register", 65, "0099", ""},
+  };
+  std::vector<PalomaEnWeb> palomas;
+  QStringList guardadas;
+  for (std::size_t i = 0; i < casos.size(); ++i) {
+    const Caso& c = casos[i];
+    if (c.idSocio != 41)
+      escribir(web.db, "INSERT INTO vuv_contsocios (idSocio, Codigo, idDireccion) VALUES (?, ?, 17)",
+               {c.idSocio, c.codigoWeb});
+    palomas.push_back({601 + int(i), QStringLiteral("ESP%1").arg(601 + int(i), 7, 10, QChar(u'0')), 2014, c.idSocio});
+    if (!c.guardada.isEmpty()) guardadas << c.guardada;
+  }
+  ponerPalomas(web, palomas);
+  const QString dejadas = QStringLiteral(
+      "Palomas de la WEB que no se han traspasado: 2.\n1 porque su socio 00101/0077 no está en el registro de "
+      "socios:\n- ESP0000605/2014\n1 porque su socio 00101/0099 no está en el registro de socios:\n- ESP0000606/2014");
+
+  for (int vez = 1; vez <= 2; ++vez) {
+    SCOPED_TRACE(vez);
+    const Descarga d = descargar(base.db, web.datos, {{}, 2014, false, {}});
+    EXPECT_EQ(registro(base.db), guardadas);
+    EXPECT_EQ(d.resultado.guardadas, vez == 1 ? 4 : 0);
+    EXPECT_EQ(d.resultado.yaEstaban, vez == 1 ? 0 : 4);
+    EXPECT_EQ(d.resultado.dejadas, 2);
+    ASSERT_EQ(d.resultado.mensajes.size(), 1u);
+    EXPECT_EQ(d.resultado.mensajes[0].tipo, TipoMensaje::Aviso);
+    EXPECT_EQ(d.resultado.mensajes[0].texto,
+              vez == 1 ? "Traspaso realizado en parte.\nPalomas guardadas: 4.\n" + dejadas
+                       : "Traspaso realizado en parte.\nPalomas guardadas: 0. Ya estaban al día: 4.\n" + dejadas);
+  }
+  // The member asked for, whom the web holds and the register lacks:
+  // nothing of his stored.
+  const Descarga d = descargar(base.db, web.datos, {{}, 2014, false, "0099"});
+  EXPECT_EQ(registro(base.db), guardadas);
+  EXPECT_EQ(textos(d.resultado.mensajes),
+            QStringList{"Traspaso realizado en parte.\nPalomas guardadas: 0.\nPalomas de la WEB que no se han "
+                        "traspasado: 1.\n1 porque su socio 00101/0099 no está en el registro de socios:\n"
+                        "- ESP0000606/2014"});
+}
+
 // The names of the rows left out stop at 20 in all, across the whys, and
 // each why then says how many more it has.
 TEST(DescargaPalomas, VeinteDejadasNombradasYLasDemasContadas) {
   pruebas::BaseWeb web;
   if (!web.disponible) GTEST_SKIP() << pruebas::kSinServidor;
   fixtures::BaseTemporal base;
-  cargarClubesYSocios(web);
+  cargarClubesYSocios(web, base.db);
   std::vector<PalomaEnWeb> palomas;
   for (int i = 1; i <= 19; ++i) palomas.push_back({600 + i, QStringLiteral("ESP%1").arg(i, 6, 10, QChar('0')), 2014, 41});
   for (int i = 1; i <= 3; ++i) palomas.push_back({700 + i, QStringLiteral("POR000070%1").arg(i), 2014, 41});
@@ -275,7 +345,7 @@ TEST(DescargaPalomas, PrimeraFilaTomadaDeCincoMuestraDos) {
   pruebas::BaseWeb web;
   if (!web.disponible) GTEST_SKIP() << pruebas::kSinServidor;
   fixtures::BaseTemporal base;
-  cargarClubesYSocios(web);
+  cargarClubesYSocios(web, base.db);
   ponerPalomas(web, {{300, "ESP00003", 2014, 41},
                      {305, "ESP0000305", 2014, 41},
                      {306, "ESP0000306", 2014, 42},
@@ -293,7 +363,7 @@ TEST(DescargaPalomas, PalomaNuevaConPadresVaciosYSusValores) {
   pruebas::BaseWeb web;
   if (!web.disponible) GTEST_SKIP() << pruebas::kSinServidor;
   fixtures::BaseTemporal base;
-  cargarClubesYSocios(web);
+  cargarClubesYSocios(web, base.db);
   PalomaEnWeb macho{401, "ESP0000401", 2014, 41};
   macho.sexo = 0;
   macho.enLista = 1;
@@ -337,7 +407,7 @@ TEST_P(PalomaExistente, PasaAlClubYSocioSinBajaYConservaSusPadres) {
   pruebas::BaseWeb web;
   if (!web.disponible) GTEST_SKIP() << pruebas::kSinServidor;
   fixtures::BaseTemporal base;
-  cargarClubesYSocios(web);
+  cargarClubesYSocios(web, base.db);
   const int anio = c.adultas ? 2012 : 2014;
   PalomaEnWeb w{501, "ESP0000501", anio, 42};
   w.federacion = c.federacion;
@@ -420,7 +490,7 @@ TEST(DescargaPalomas, SegundaDescargaActualizaSinDuplicar) {
   pruebas::BaseWeb web;
   if (!web.disponible) GTEST_SKIP() << pruebas::kSinServidor;
   fixtures::BaseTemporal base;
-  cargarClubesYSocios(web);
+  cargarClubesYSocios(web, base.db);
   ponerPalomas(web, {{601, "ESP0000601", 2014, 41}, {602, "ESP0000602", 2014, 42}});
   descargar(base.db, web.datos, {{}, 2014, false, {}});
   escribir(web.db, "UPDATE vuv_contpalomas SET Color = 'Blanco', idSocio = 41 WHERE idPaloma = 602");
@@ -542,7 +612,7 @@ TEST(ListasViajeWeb, SeBorraLaMarcaDeLasQueNoEstanEnUnaListaLocal) {
   pruebas::BaseWeb web;
   if (!web.disponible) GTEST_SKIP() << pruebas::kSinServidor;
   fixtures::BaseTemporal base;
-  cargarClubesYSocios(web);
+  cargarClubesYSocios(web, base.db);
   using Caso = CasoListaViaje;
   auto en = [](PalomaEnWeb p) {
     p.enLista = 1;
@@ -593,7 +663,7 @@ TEST(ListasViajeWeb, CadaPalomaQuitadaYaEstabaODejada) {
   pruebas::BaseWeb web;
   if (!web.disponible) GTEST_SKIP() << pruebas::kSinServidor;
   fixtures::BaseTemporal base;
-  cargarClubesYSocios(web);
+  cargarClubesYSocios(web, base.db);
   using Caso = CasoListaViaje;
   auto con = [](PalomaEnWeb p, int enLista) {
     p.enLista = enLista;
@@ -640,7 +710,7 @@ TEST(ListasViajeWeb, ClubFueraDeLaWebOWebAusenteNoCambianNada) {
   pruebas::BaseWeb web;
   if (!web.disponible) GTEST_SKIP() << pruebas::kSinServidor;
   fixtures::BaseTemporal base;
-  cargarClubesYSocios(web);
+  cargarClubesYSocios(web, base.db);
   // A web pigeon of no club, which a push for club 0 would have cleared.
   PalomaEnWeb sinClub{801, "ESP0000801", 2014, 0, 0};
   sinClub.enLista = 1;
@@ -675,7 +745,7 @@ TEST(ListasViajeWeb, FilaRechazadaNoEsFaltaDeConexion) {
   pruebas::BaseWeb web;
   if (!web.disponible) GTEST_SKIP() << pruebas::kSinServidor;
   fixtures::BaseTemporal base;
-  cargarClubesYSocios(web);
+  cargarClubesYSocios(web, base.db);
   PalomaEnWeb una{801, "ESP0000801", 2014, 41}, otra{802, "ESP0000802", 2014, 41};
   una.enLista = otra.enLista = 1;
   ponerPalomas(web, {una, otra});

@@ -158,6 +158,7 @@ class TestFrmDescargarPalomas : public QObject, public PruebaVentana {
     p.NAnillaP = QStringLiteral("ESP0000900");
     p.AnioP = 2010;
     tablaPalomas(base->db).guardar(base->db, p);
+    escribir(base->db, "INSERT INTO Socio (Club, Codigo) VALUES ('00101', '0012'), ('00101', '0020')");
     respuestas = {respuesta};
 
     auto v = abrir(club);
@@ -201,12 +202,14 @@ class TestFrmDescargarPalomas : public QObject, public PruebaVentana {
   }
 
   // Web rows left out: the download, by keys, ends in a warning that names
-  // each with why, never in "Traspaso realizado.".
+  // each with why, never in "Traspaso realizado.". The register holds
+  // member 0012 only: 0020's pigeon is left out under his code.
   void descargaConFilasDejadasLoAvisa() {
+    escribir(base->db, "INSERT INTO Socio (Club, Codigo) VALUES ('00101', '0012')");
     escribir(web->db,
              "INSERT INTO vuv_contpalomas (idPaloma, NumeroAnilla, anio, idSocio, idDireccion, Estado) VALUES "
              "(305, 'ESP0000305', 2014, 41, 17, 1), (306, 'ESP000306', 2014, 42, 17, 1), "
-             "(307, 'POR0000307', 2014, 41, 17, 1)");
+             "(307, 'POR0000307', 2014, 41, 17, 1), (308, 'ESP0000308', 2014, 42, 17, 1)");
     auto v = abrir();
     teclear(hijo(v.get(), "txtAnio"), QStringLiteral("2014"));
     intro(hijo(v.get(), "txtAnio"));
@@ -215,11 +218,12 @@ class TestFrmDescargarPalomas : public QObject, public PruebaVentana {
     QCOMPARE(enFoco(), QStringLiteral("Command1(0)"));
     tecla(Qt::Key_Return);
     QCOMPARE(textos(), QStringList{"Traspaso realizado en parte.\nPalomas guardadas: 1.\nPalomas de la WEB que no se "
-                                   "han traspasado: 2.\n1 porque su anilla no tiene 10 caracteres:\n- ESP000306/2014\n"
-                                   "1 porque su anilla no es ESP ni CAN:\n- POR0000307/2014"});
+                                   "han traspasado: 3.\n1 porque su anilla no tiene 10 caracteres:\n- ESP000306/2014\n"
+                                   "1 porque su anilla no es ESP ni CAN:\n- POR0000307/2014\n1 porque su socio "
+                                   "00101/0020 no está en el registro de socios:\n- ESP0000308/2014"});
     QCOMPARE(mensajes[0].tipo, TipoMensaje::Aviso);
     QCOMPARE(registro(), QStringList{"ESP0000305/2014/00101/0012"});
-    QCOMPARE(hijo<QLabel>(v.get(), "lblproceso")->text(), QStringLiteral("3/3-17/41/307"));
+    QCOMPARE(hijo<QLabel>(v.get(), "lblproceso")->text(), QStringLiteral("4/3-17/41/307"));
   }
 
   void recodificacionDeSocios() {
