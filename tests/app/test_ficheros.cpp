@@ -93,6 +93,7 @@ TEST(CausaDelSistema, CadaCausaEnSusPalabras) {
       {EINVAL, "el disco no admite ese nombre o esa operación"},
       {EOPNOTSUPP, "el disco no admite esa operación"},
       {ESTALE, "el fichero de red ya no está disponible"},
+      {ESPIPE, "no se puede volver atrás en él, no es un fichero normal"},
       {EDOM, "error del sistema"},
   };
   for (const auto& caso : casos) {

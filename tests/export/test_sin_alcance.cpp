@@ -1,9 +1,12 @@
 // The files the program opens by a path the user gave or the settings
 // hold, behind a folder this account may not enter (the file may well be
 // there: never told as missing) or that it may not read: each says the
-// file and the system's cause in Spanish.
+// file and the system's cause in Spanish (a package it may not read is not
+// a damaged one).
 
 #include "app/datos/Datos.h"
+#include "app/impresion/Impresora.h"
+#include "clocks/FicheroReloj.h"
 #include "clocks/ImportarFichero.h"
 #include "clocks/Terminales.h"
 #include "export/GestorZip.h"
@@ -24,14 +27,16 @@ TEST(FicherosSinAlcance, CadaLugarDiceLaCausa) {
   const QString cerrada = dir.filePath("cerrada");
   const QString sinLectura = dir.filePath("sin_lectura.txt");
   const QString paquete = dir.filePath("paquete.zip");
-  for (const QString& ruta :
-       {cerrada + "/reloj.txt", cerrada + "/paquete.zip", cerrada + "/ca.pem", sinLectura, paquete}) {
+  const QString paqueteSinLectura = dir.filePath("paquete_sin_lectura.zip");
+  for (const QString& ruta : {cerrada + "/reloj.txt", cerrada + "/paquete.zip", cerrada + "/ca.pem", sinLectura, paquete,
+                              paqueteSinLectura}) {
     QFile f(ruta);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("0001;ESP0100001;2025\n");
   }
   ASSERT_TRUE(QFile::setPermissions(cerrada, QFile::ReadOwner | QFile::WriteOwner));
   ASSERT_TRUE(QFile::setPermissions(sinLectura, {}));
+  ASSERT_TRUE(QFile::setPermissions(paqueteSinLectura, {}));
   const QString sinEntrar = ": no hay permiso para entrar en una de sus carpetas (Permission denied).";
   const struct {
     const char* lugar;
@@ -53,6 +58,18 @@ TEST(FicherosSinAlcance, CadaLugarDiceLaCausa) {
          return abrirFicheroLectura(f).value_or("abierto");
        },
        "No se ha podido leer el fichero " + sinLectura + ": no tiene permiso de lectura (Permission denied)."},
+      {"impresión del fichero del reloj, sin permiso de lectura",
+       [&] {
+         Impresora imp(dir.path());
+         imp.fijarSalidaPdf("reloj");
+         const auto dicho = ImprimirFicheroEnceste(imp, sinLectura, kFuenteFicheroReloj, 10, true);
+         return dicho ? dicho->texto : QString("impreso");
+       },
+       "No se ha podido leer el fichero del reloj " + sinLectura + ": no tiene permiso de lectura (Permission denied)."},
+      {"paquete sin permiso de lectura",
+       [&] { return exportacion::DescomprimirFichero(paqueteSinLectura, dir.filePath("destino")).error; },
+       "No se puede leer el archivo «" + paqueteSinLectura +
+           "»: no tiene permiso de lectura (Permission denied). No se pudo recuperar la copia de seguridad."},
       {"paquete al descomprimirlo",
        [&] { return exportacion::DescomprimirFichero(cerrada + "/paquete.zip", dir.filePath("destino")).error; },
        "No se puede acceder al archivo «" + cerrada + "/paquete.zip»" + sinEntrar +

@@ -175,6 +175,7 @@ QString palabrasDelSistema(int numero) {
     case EINVAL: return QStringLiteral("el disco no admite ese nombre o esa operación");
     case EOPNOTSUPP: return QStringLiteral("el disco no admite esa operación");
     case ESTALE: return QStringLiteral("el fichero de red ya no está disponible");
+    case ESPIPE: return QStringLiteral("no se puede volver atrás en él, no es un fichero normal");
     default: return QStringLiteral("error del sistema");
   }
 }
