@@ -1076,6 +1076,32 @@ TEST_F(Comprobaciones, FicheroQueCambiaEntreLasDosLecturasNoGuardaNada) {
   EXPECT_EQ(entrada(anilla, anio).value(QStringLiteral("HComprobacion")).toString(), antes);
 }
 
+// A check file that cannot go back to its first byte for the second
+// reading (a pipe, reached by its path under /proc) stops the run, told in
+// Spanish with the system's words after it: nothing stored.
+TEST_F(Comprobaciones, FicheroQueNoSePuedeReleerDiceLaCausa) {
+  const Conexion terminales(abrirSqlite(QDir(base.dir.path()).filePath(QStringLiteral("VindaroTerminal.mdb"))));
+  int tuberia[2];
+  ASSERT_EQ(::pipe(tuberia), 0);
+  const QByteArray contenido = fichero(cabecera() << linea(QStringLiteral("E"), QStringLiteral("16"), QStringLiteral("11:00:00")));
+  ASSERT_EQ(::write(tuberia[1], contenido.constData(), size_t(contenido.size())), contenido.size());
+  ::close(tuberia[1]);  // read to its end, then the end of the file
+  const QString ruta = QStringLiteral("/proc/self/fd/%1").arg(tuberia[0]);
+  const QString antes = entrada(anilla, anio).value(QStringLiteral("HComprobacion")).toString();
+  ASSERT_NE(antes, QStringLiteral("11:00:00"));
+  QString dicho = QStringLiteral("(leído entero)");
+  try {
+    CargarFicheroComprobaciones(base.db, terminales, QStringLiteral("00002"), ruta, fechaDesdeIso(fixtures::kFechaDia),
+                                fixtures::kConcursoVelocidad, {});
+  } catch (const ErrorBD& e) {
+    dicho = e.texto();
+  }
+  ::close(tuberia[0]);
+  EXPECT_EQ(dicho, "No se ha podido volver a leer el fichero del reloj " + ruta +
+                       ": no se puede volver atrás en él, no es un fichero normal (Illegal seek).");
+  EXPECT_EQ(entrada(anilla, anio).value(QStringLiteral("HComprobacion")).toString(), antes);
+}
+
 TEST_F(Comprobaciones, ConcursoSinCierreNoGuardaNada) {
   const QString antes = entrada(anilla, anio).value(QStringLiteral("HComprobacion")).toString();
   for (const QString& concurso : {QStringLiteral("77"), QString()}) {
