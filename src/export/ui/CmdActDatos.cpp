@@ -13,7 +13,10 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <exception>
+#include <optional>
+#include <utility>
 
 namespace vindaro::exportacion::ui {
 
@@ -44,14 +47,17 @@ QString nombreDeRuta(const QString& ruta) {
   return ruta.mid(corte + 1);
 }
 
+// The whole file, or why not by the system's cause in Spanish: one behind
+// a folder this account may not enter (it may well be there) is not told
+// as unreadable.
 QByteArray leerFichero(const QString& ruta) {
-  QFile f(ruta);
-  if (!f.open(QIODevice::ReadOnly))
-    throw ErrorCorreo{QStringLiteral("No se ha podido leer el fichero %1: %2").arg(ruta, f.errorString())};
-  QByteArray datos = f.readAll();
-  if (f.error() != QFileDevice::NoError)
-    throw ErrorCorreo{QStringLiteral("No se ha podido leer el fichero %1: %2").arg(ruta, f.errorString())};
-  return datos;
+  if (const int alcance = llegarA(ruta); alcance != 0 && alcance != ENOENT)
+    throw ErrorCorreo{textoInalcanzable(QStringLiteral("el fichero ") + ruta, alcance)};
+  int causa = 0;
+  std::optional<QByteArray> datos = vindaro::leerFichero(ruta, causa);
+  if (!datos)
+    throw ErrorCorreo{QStringLiteral("No se ha podido leer el fichero %1: %2.").arg(ruta, causaIlegible(causa))};
+  return std::move(*datos);
 }
 
 // The file whole on the disk, or the old one as it was and why.
