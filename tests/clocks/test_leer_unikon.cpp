@@ -320,7 +320,8 @@ class PruebaLeerUnikon : public QObject, public pruebas::GuionMensajes {
     w.leer();
     QCOMPARE(mensajes.size(), size_t(1));
     QCOMPARE(mensajes[0].tipo, TipoMensaje::Critico);
-    QVERIFY(mensajes[0].texto.startsWith(QStringLiteral("ERROR: ")));
+    QCOMPARE(mensajes[0].texto, QStringLiteral("ERROR: No se puede abrir el puerto serie /dev/no-existe-vindaro: no existe "
+                                               "el dispositivo (No such file or directory)."));
     QVERIFY(!w.leyendo());
     QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("nada.txt"))));
 
