@@ -13,6 +13,7 @@
 #include "clocks/Terminales.h"
 #include "CopiasAntiguas.h"
 #include "export/CopiaAntigua.h"
+#include "export/Entrega.h"
 #include "export/GestorZip.h"
 #include "fixtures/Fixtures.h"
 
@@ -60,6 +61,8 @@ TEST(FicherosSinAlcance, CadaLugarDiceLaCausa) {
   }
   ASSERT_TRUE(QDir().mkpath(tablasSinEscritura));
   ASSERT_TRUE(QDir(dir.path()).mkpath("carpeta_reloj.txt"));
+  // A folder to take a package to.
+  ASSERT_TRUE(QDir().mkpath(dir.filePath("memoria")));
   ASSERT_TRUE(QFile::setPermissions(cerrada, QFile::ReadOwner | QFile::WriteOwner));
   ASSERT_TRUE(QFile::setPermissions(sinLectura, {}));
   ASSERT_TRUE(QFile::setPermissions(paqueteSinLectura, {}));
@@ -133,6 +136,14 @@ TEST(FicherosSinAlcance, CadaLugarDiceLaCausa) {
          return dicho ? dicho->texto : QString("impreso");
        },
        "No se ha podido leer el fichero del reloj " + sinLectura + ": no tiene permiso de lectura (Permission denied)."},
+      {"entrega de un paquete sin permiso de lectura",
+       [&] {
+         const auto dicho = exportacion::copiarPaquete(paqueteSinLectura, "00101", dir.filePath("memoria"));
+         return dicho ? dicho->texto : QString("entregado");
+       },
+       "No se ha podido copiar el fichero de traspaso en " + dir.filePath("memoria") +
+           ". No se ha podido leer el fichero " + paqueteSinLectura +
+           ": no tiene permiso de lectura (Permission denied)."},
       {"paquete sin permiso de lectura",
        [&] { return exportacion::DescomprimirFichero(paqueteSinLectura, dir.filePath("destino")).error; },
        "No se puede leer el archivo «" + paqueteSinLectura +
