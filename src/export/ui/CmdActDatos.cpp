@@ -306,9 +306,17 @@ bool cmdActDatos::EncriptarFicheroAnexo(const QString& ruta) {
   // A private copy, under the attachment's own name; the file on disk
   // stays as it was.
   try {
-    if (!copias_) copias_ = std::make_unique<QTemporaryDir>();
-    if (!copias_->isValid())
-      throw ErrorCorreo{QStringLiteral("No se ha podido crear la carpeta temporal: %1").arg(copias_->errorString())};
+    if (!copias_) {
+      copias_ = std::make_unique<QTemporaryDir>();
+      // A folder not made has no name: the system's temporary folder is
+      // told, with the system's cause.
+      if (!copias_->isValid()) {
+        const int causa = errno;
+        copias_.reset();
+        throw ErrorCorreo{QStringLiteral("No se ha podido crear una carpeta temporal en %1: %2.")
+                              .arg(QDir::toNativeSeparators(QDir::tempPath()), causaDelSistema(causa))};
+      }
+    }
     const QString carpeta = copias_->filePath(QString::number(cifrados_.size()));
     QDir().mkpath(carpeta);
     const QString copia = QDir(carpeta).filePath(nombreDeRuta(ruta));
