@@ -15,6 +15,7 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace vindaro {
@@ -516,14 +517,13 @@ ResultadoBricon CapturarFicheroBricon(const QString& carpetaTrabajo, const QStri
     return res;
   }
   const QString lectura = carpeta.filePath(lecturas.front());
-  {
-    // A read-out over the size limit is refused before anything is copied,
-    // staged or listed.
-    QFile original(lectura);
-    if (const auto error = abrirFicheroLectura(original)) {
-      res.mensaje = atencion(*error);
-      return res;
-    }
+  // A read-out over the size limit, or one that cannot be read, is refused
+  // before anything is copied, staged or listed; the copy reads the file
+  // opened here.
+  QFile original(lectura);
+  if (const auto error = abrirFicheroLectura(original)) {
+    res.mensaje = atencion(*error);
+    return res;
   }
 
   // The read-out copied whole to its path (an older copy there replaced
@@ -538,8 +538,6 @@ ResultadoBricon CapturarFicheroBricon(const QString& carpetaTrabajo, const QStri
     };
     if (QFileInfo(camino).exists() && QFileInfo(camino).canonicalFilePath() == QFileInfo(lectura).canonicalFilePath())
       return noCopiada(QStringLiteral("es la misma lectura"));
-    QFile original(lectura);
-    if (!original.open(QIODevice::ReadOnly)) return noCopiada(original.errorString());
     FicheroEntero copia(camino);
     if (!copia.abrir() || !copia.escribir(original) || !copia.confirmar()) {
       if (!copia.colocado()) return noCopiada(copia.causa());
@@ -548,10 +546,14 @@ ResultadoBricon CapturarFicheroBricon(const QString& carpetaTrabajo, const QStri
     }
   }
 
+  original.close();
+  // The copy keeps the permissions of the one it replaced: one this
+  // account may not read is told with the system's cause.
   QFile copia(camino);
   if (!copia.open(QIODevice::ReadOnly)) {
-    res.mensaje = atencion(QStringLiteral("No se puede leer la copia de la lectura %1: %2")
-                               .arg(QDir::toNativeSeparators(camino), copia.errorString()));
+    const int causa = errno;
+    res.mensaje = atencion(QStringLiteral("No se puede leer la copia de la lectura %1: %2.")
+                               .arg(QDir::toNativeSeparators(camino), causaIlegible(causa)));
     return res;
   }
 

@@ -111,11 +111,13 @@ double tamanoFuenteTerminal(const QString& terminal) {
 std::optional<Mensaje> ImprimirFicheroEnceste(Impresora& impresora, const QString& ruta, const QString& fuente,
                                               double tamano, bool finalizarDocumento) {
   if (auto inalcanzable = ficheroRelojInalcanzable(ruta)) return inalcanzable;
-  QFile f(ruta);
-  if (!f.open(QIODevice::ReadOnly))
-    return critico(QStringLiteral("No se ha podido leer el fichero del reloj: ") + f.errorString());
-  const QByteArray contenido = f.readAll();
-  f.close();
+  // Read whole, or the system's cause in Spanish.
+  int causa = 0;
+  const std::optional<QByteArray> leido = leerFichero(ruta, causa);
+  if (!leido)
+    return critico(QStringLiteral("No se ha podido leer el fichero del reloj %1: %2.")
+                       .arg(QDir::toNativeSeparators(ruta), causaIlegible(causa)));
+  const QByteArray& contenido = *leido;
 
   // The margins of the sheet, in twips: a centimetre on every side.
   constexpr double kMargen = 567;

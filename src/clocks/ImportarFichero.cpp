@@ -146,10 +146,15 @@ struct FilasImportacion::Datos {
   }
 
   void abrir() {
-    fichero = std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("vindaro_filas_XXXXXX.db")));
-    if (!fichero->open())
-      throw ErrorBD(QStringLiteral("No se puede crear el fichero temporal de las filas de la importación (%1): %2")
-                        .arg(QDir::toNativeSeparators(fichero->fileName()), fichero->errorString()));
+    const QString carpeta = QDir::tempPath();
+    fichero = std::make_unique<QTemporaryFile>(QDir(carpeta).filePath(QStringLiteral("vindaro_filas_XXXXXX.db")));
+    // A file not made has no name: its folder is told.
+    if (!fichero->open()) {
+      const int causa = errno;
+      throw ErrorBD(QStringLiteral("No se puede crear el fichero temporal de las filas de la importación en la carpeta "
+                                   "%1: %2.")
+                        .arg(QDir::toNativeSeparators(carpeta), causaDelSistema(causa)));
+    }
     fichero->close();
     conexion = Conexion(abrirSqlite(fichero->fileName()));
     // A scratch file: nothing to recover after a failure, and a small

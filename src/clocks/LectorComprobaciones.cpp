@@ -1,10 +1,13 @@
 #include "LectorComprobaciones.h"
 
 #include "app/datos/Datos.h"
+#include "app/datos/Ficheros.h"
 #include "app/comun/Formato.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <cerrno>
 
 #include <algorithm>
 
@@ -294,7 +297,12 @@ bool CargarFicheroComprobaciones(const QSqlDatabase& db, const QSqlDatabase& ter
   return aplicarComprobaciones(
       db,
       [&](const CadaComprobacion& cada) {
-        if (!f.seek(0)) throw ErrorBD(QStringLiteral("No se ha podido volver a leer el fichero del reloj: ") + f.errorString());
+        // One that cannot go back to its first byte (a pipe) is told so,
+        // in the system's words.
+        if (!f.seek(0))
+          throw ErrorBD(QStringLiteral("No se ha podido volver a leer el fichero del reloj %1: %2.")
+                            .arg(QDir::toNativeSeparators(rutaFichero),
+                                 causaDelSistema(f.isSequential() ? ESPIPE : errno)));
         // A file changed since the first reading and refused now stops the
         // run: nothing is stored.
         if (const auto rechazo = recorrerFicheroComprobaciones(f, codigoTerminal, terminal, formato, fecha, cada))

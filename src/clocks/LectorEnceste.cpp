@@ -1,8 +1,12 @@
 #include "LectorEnceste.h"
 
+#include "app/datos/Ficheros.h"
+
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QSet>
+#include <cerrno>
 #include <limits>
 #include <map>
 
@@ -227,9 +231,15 @@ void CargarFicheroEnceste(const QSqlDatabase& terminales, const QString& codigoT
       [&](const CadaLineaEnceste& cada) {
         // A file changed since the first reading is refused where it no
         // longer reads: the lines after it are not read, and that is told.
-        std::optional<Mensaje> rechazo =
-            f.seek(0) ? recorrerFicheroEnceste(f, codigoTerminal, terminal, formato, cada)
-                      : criticoEnceste(QStringLiteral("No se ha podido leer el fichero del reloj: ") + f.errorString());
+        // One that cannot go back to its first byte (a pipe) is told so,
+        // in the system's words.
+        std::optional<Mensaje> rechazo;
+        if (f.seek(0))
+          rechazo = recorrerFicheroEnceste(f, codigoTerminal, terminal, formato, cada);
+        else
+          rechazo = criticoEnceste(QStringLiteral("No se ha podido volver a leer el fichero del reloj %1: %2.")
+                                       .arg(QDir::toNativeSeparators(rutaFichero),
+                                            causaDelSistema(f.isSequential() ? ESPIPE : errno)));
         if (rechazo && avisar) avisar(*rechazo);
       },
       mesa, avisar, cuenta);

@@ -76,15 +76,44 @@ std::optional<QString> abrirPuertoSerie(QSerialPort& puerto, const QString& disp
   if (dispositivo.trimmed().isEmpty())
     return QStringLiteral("ERROR: No se ha encontrado ningún puerto serie en este equipo.");
   puerto.setPortName(dispositivo);
-  if (!puerto.open(QIODevice::ReadWrite)) return QStringLiteral("ERROR: ") + puerto.errorString();
+  if (!puerto.open(QIODevice::ReadWrite)) return errorPuertoSerie(QStringLiteral("No se puede abrir"), dispositivo, puerto);
   const bool bien = puerto.setBaudRate(c.baudios) && puerto.setParity(c.paridad) && puerto.setDataBits(c.datos) &&
                     puerto.setStopBits(c.parada) && puerto.setFlowControl(QSerialPort::NoFlowControl);
   if (!bien) {
-    const QString causa = puerto.errorString();
+    // Told before the port is closed, which clears its error.
+    const QString error = errorPuertoSerie(QStringLiteral("No se puede configurar"), dispositivo, puerto);
     puerto.close();
-    return QStringLiteral("ERROR: ") + causa;
+    return error;
   }
   return std::nullopt;
+}
+
+QString palabrasPuertoSerie(QSerialPort::SerialPortError error) {
+  switch (error) {
+    case QSerialPort::NoError: return QStringLiteral("sin error");
+    case QSerialPort::DeviceNotFoundError: return QStringLiteral("no existe el dispositivo");
+    // The system's permission denied, and a device another program holds.
+    case QSerialPort::PermissionError:
+      return QStringLiteral("no hay permiso para usar el dispositivo o lo está usando otro programa");
+    case QSerialPort::OpenError: return QStringLiteral("ya está abierto");
+    case QSerialPort::NotOpenError: return QStringLiteral("no está abierto");
+    case QSerialPort::WriteError: return QStringLiteral("no se han podido enviar los datos");
+    case QSerialPort::ReadError: return QStringLiteral("no se han podido recibir los datos");
+    case QSerialPort::ResourceError:
+      return QStringLiteral("el dispositivo se ha desconectado o ha dejado de estar disponible");
+    case QSerialPort::UnsupportedOperationError:
+      return QStringLiteral("el dispositivo no admite esa configuración o esa operación");
+    case QSerialPort::TimeoutError: return QStringLiteral("se ha agotado el tiempo de espera");
+    case QSerialPort::UnknownError: break;
+  }
+  return QStringLiteral("error desconocido del puerto serie");
+}
+
+QString errorPuertoSerie(const QString& hecho, const QString& dispositivo, const QSerialPort& puerto) {
+  const QString propias = puerto.errorString().trimmed();
+  return QStringLiteral("ERROR: %1 el puerto serie %2: %3%4.")
+      .arg(hecho, dispositivo, palabrasPuertoSerie(puerto.error()),
+           propias.isEmpty() ? QString() : QStringLiteral(" (") + propias + QLatin1Char(')'));
 }
 
 }  // namespace vindaro

@@ -37,8 +37,18 @@ QStringList dispositivosSerie();
 QString dispositivoDePuerto(const QString& elegido, int puerto, const QStringList& listados);
 
 // Opens `puerto` on `dispositivo` with the settings, for reading and
-// writing, without flow control. The error text ("ERROR: " and the cause)
-// when it cannot be opened or configured.
+// writing, without flow control. The error text (errorPuertoSerie) when it
+// cannot be opened or configured.
 std::optional<QString> abrirPuertoSerie(QSerialPort& puerto, const QString& dispositivo, const ConfiguracionSerie& c);
+
+// The Spanish words of a serial port's failure ("no existe el
+// dispositivo"), by the kind the port tells.
+[[nodiscard]] QString palabrasPuertoSerie(QSerialPort::SerialPortError error);
+
+// The one wording of a serial port's failure, wherever one is told:
+// "ERROR: <hecho> el puerto serie <dispositivo>: <palabras> (<the port's
+// own words>)." from the port's last error, `hecho` saying what failed
+// ("No se puede abrir").
+[[nodiscard]] QString errorPuertoSerie(const QString& hecho, const QString& dispositivo, const QSerialPort& puerto);
 
 }  // namespace vindaro

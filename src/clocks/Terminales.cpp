@@ -169,8 +169,12 @@ std::optional<QString> abrirFicheroLectura(QFile& fichero) {
     return textoInalcanzable(QStringLiteral("el fichero ") + nombre, alcance);
   if (int causa = 0; !leerFichero(fichero.fileName(), causa, 0))
     return QStringLiteral("No se ha podido leer el fichero %1: %2.").arg(nombre, causaIlegible(causa));
-  if (!fichero.open(QIODevice::ReadOnly))
-    return QStringLiteral("No se ha podido leer el fichero %1: %2").arg(nombre, fichero.errorString());
+  // A folder opens for the system, but is no file to read.
+  if (!fichero.open(QIODevice::ReadOnly)) {
+    const int causa = errno;
+    return QStringLiteral("No se ha podido leer el fichero %1: %2.")
+        .arg(nombre, causaIlegible(QFileInfo(fichero.fileName()).isDir() ? EISDIR : causa));
+  }
   return std::nullopt;
 }
 

@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 extern "C" {
@@ -157,14 +160,17 @@ Desempaquetado desempaquetarLzh(const QString& archivo, const QString& destino, 
   // Second pass: the members written, each checked against its length.
   std::vector<QString> escritos;
   // The member being written says why, before it goes: the system's file
-  // size limit, which a cut write does not tell, or the system's cause.
-  QFile salida;
-  auto fallar = [&] {
-    if (error && !salida.fileName().isEmpty())
+  // size limit, which a cut write does not tell, or the system's cause
+  // (`numero`; 0: none, and the caller's own words are told).
+  QString ruta;
+  int salida = -1;
+  auto fallar = [&](int numero) {
+    const bool enLimite = !ruta.isEmpty() && enLimiteDeFichero(ruta);
+    if (error && !ruta.isEmpty() && (numero != 0 || enLimite))
       *error = QStringLiteral("No se ha podido escribir el fichero %1: %2.")
-                   .arg(QDir::toNativeSeparators(salida.fileName()),
-                        enLimiteDeFichero(salida.fileName()) ? kSuperaLimiteFichero : salida.errorString());
-    salida.close();
+                   .arg(QDir::toNativeSeparators(ruta), enLimite ? kSuperaLimiteFichero : causaDelSistema(numero));
+    if (salida >= 0) ::close(salida);
+    salida = -1;
     for (const QString& r : escritos) QFile::remove(r);
     return Desempaquetado::ErrorEscritura;
   };
@@ -172,22 +178,24 @@ Desempaquetado desempaquetarLzh(const QString& archivo, const QString& destino, 
   if (!l.lector) return Desempaquetado::Danado;
   std::vector<char> bloque(64 * 1024);
   while (LHAFileHeader* c = lha_reader_next_file(l.lector)) {
-    const QString ruta = QDir(destino).filePath(QFile::decodeName(c->filename));
-    salida.close();
-    salida.setFileName(ruta);
-    if (!salida.open(QIODevice::WriteOnly | QIODevice::Truncate)) return fallar();
+    ruta = QDir(destino).filePath(QFile::decodeName(c->filename));
+    salida = ::open(QFile::encodeName(ruta).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (salida < 0) return fallar(errno);
     escritos.push_back(ruta);
     qint64 escritoMiembro = 0;
     for (;;) {
       const size_t n = lha_reader_read(l.lector, bloque.data(), bloque.size());
       if (n == 0) break;
-      if (salida.write(bloque.data(), qint64(n)) != qint64(n)) return fallar();
+      int causa = 0;
+      if (escribirEnDescriptor(salida, QByteArray::fromRawData(bloque.data(), qsizetype(n)), causa) != qsizetype(n))
+        return fallar(causa);
       escritoMiembro += qint64(n);
-      if (escritoMiembro > qint64(c->length)) return fallar();
+      if (escritoMiembro > qint64(c->length)) return fallar(0);
     }
-    if (escritoMiembro != qint64(c->length) || !salida.flush()) return fallar();
-    salida.close();
-    if (salida.error() != QFileDevice::NoError) return fallar();
+    if (escritoMiembro != qint64(c->length)) return fallar(0);
+    const int cerrado = ::close(salida);
+    salida = -1;
+    if (cerrado != 0) return fallar(errno);
   }
   return Desempaquetado::Hecho;
 }

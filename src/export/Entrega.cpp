@@ -211,8 +211,13 @@ std::optional<Mensaje> copiarPaquete(const QString& paquete, const QString& codi
       if (copia) *copia = f.absoluteFilePath();
       return std::nullopt;
     }
+  // One the system does not let it read is told with the system's cause.
   QFile origen(paquete);
-  if (!origen.open(QIODevice::ReadOnly)) return fallo(origen.errorString());
+  if (!origen.open(QIODevice::ReadOnly)) {
+    const int causa = errno;
+    return fallo(QStringLiteral("No se ha podido leer el fichero %1: %2.")
+                     .arg(QDir::toNativeSeparators(paquete), causaIlegible(causa)));
+  }
   // The same name in another letter case goes first: on a stick's FAT it is
   // the entry the copy would take over, keeping the old spelling, and on
   // any other disk it would be taken for the package. Nothing is copied

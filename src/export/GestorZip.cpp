@@ -316,16 +316,27 @@ ResultadoZip DescomprimirFichero(const QString& archivo, const QString& carpetaD
     return fallo(QStringLiteral("No existe la carpeta «%1».").arg(QDir::toNativeSeparators(carpetaDestino)),
                  kFalloExtraccion);
 
+  // Opened through a source of its own, so that a file the system does not
+  // let it open or read keeps the system's cause: unreadable is not
+  // damaged.
   ArchivoLeido leido;
-  int codigo = 0;
-  leido.za = zip_open(nativo(archivo).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &codigo);
+  zip_error_t e;
+  zip_error_init(&e);
+  zip_source_t* fuente = zip_source_file_create(nativo(archivo).constData(), 0, -1, &e);
+  if (fuente) {
+    leido.za = zip_open_from_source(fuente, ZIP_RDONLY | ZIP_CHECKCONS, &e);
+    if (!leido.za) zip_source_free(fuente);
+  }
   if (!leido.za) {
-    zip_error_t e;
-    zip_error_init_with_code(&e, codigo);
     const ErrorZip ez = leerError(&e);
     zip_error_fini(&e);
+    if (ez.sistema != 0 && (ez.codigo == ZIP_ER_OPEN || ez.codigo == ZIP_ER_READ || ez.codigo == ZIP_ER_SEEK))
+      return fallo(QStringLiteral("No se puede leer el archivo «%1»: %2.")
+                       .arg(QDir::toNativeSeparators(archivo), causaIlegible(ez.sistema)),
+                   kFalloExtraccion);
     return fallo(QStringLiteral("El archivo está dañado o no es un archivo zip: %1.").arg(ez.texto), kFalloExtraccion);
   }
+  zip_error_fini(&e);
   zip_t* za = leido.za;
 
   // Every entry is judged before anything is written: one bad entry refuses

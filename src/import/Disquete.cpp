@@ -1,12 +1,15 @@
 #include "import/Disquete.h"
 
 #include "app/comun/Constantes.h"
+#include "app/datos/Ficheros.h"
 #include "app/impresion/Impresora.h"
 #include "export/Exportar.h"
+#include "export/GestorZip.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 
 namespace vindaro::importacion {
 
@@ -31,19 +34,27 @@ CopiaDisquete copiarDesdeDisquete(const QString& carpetaOrigen, const QString& c
   // export does; one that cannot be made is the preparation's message.
   QString error;
   if (carpetaTemporal(carpetaTrabajo, error).isEmpty()) return c;
-  // Every letter case of the old package goes, so that only the copy is found.
-  for (QString viejo = buscarSinMayusculas(temporal, nombre); !viejo.isEmpty();
-       viejo = buscarSinMayusculas(temporal, nombre)) {
-    QFile f(viejo);
-    if (!f.remove()) {
-      c.mensaje = falloCopia(f.errorString());
-      return c;
-    }
+  // Every letter case of the old package goes, so that only the copy is
+  // found; one that stays is told with the system's cause.
+  if (const QString e = exportacion::borrarHomonimos(temporal, nombre); !e.isEmpty()) {
+    c.mensaje = falloCopia(e);
+    return c;
   }
   if (origen.isEmpty()) return c;
+  // Read from the chosen folder and written whole into temp; each failure
+  // names its file and the system's cause.
   QFile f(origen);
-  if (!f.copy(QDir(temporal).filePath(QFileInfo(origen).fileName()))) {
-    c.mensaje = falloCopia(f.errorString());
+  if (!f.open(QIODevice::ReadOnly)) {
+    const int causa = errno;
+    c.mensaje = falloCopia(QStringLiteral("No se ha podido leer el fichero %1: %2.")
+                               .arg(QDir::toNativeSeparators(origen), causaIlegible(causa)));
+    return c;
+  }
+  // Read again by the preparation in this run: a copy in place whose
+  // folder did not reach the disk serves.
+  FicheroEntero copia(QDir(temporal).filePath(QFileInfo(origen).fileName()));
+  if (!(copia.abrir() && copia.escribir(f) && copia.confirmar()) && !copia.colocado()) {
+    c.mensaje = falloCopia(copia.error());
     return c;
   }
   c.copiado = true;

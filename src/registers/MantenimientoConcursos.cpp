@@ -22,8 +22,8 @@ using registros::tablaConcursos;
 
 const QString kAtencion = QStringLiteral("Atención");
 
-// Clubs without a zone named in the zone filter's warning, the rest only
-// counted.
+// Clubs without a zone, and clubs the register lacks, named in the zone
+// filter's warning (each list up to this many), the rest only counted.
 constexpr qsizetype kClubesNombrados = 20;
 
 // An entry's closing time as stored, with the row that holds it.
@@ -125,32 +125,40 @@ Mensaje filtrarZonas(const QSqlDatabase& db, const QString& fechaTexto) {
             QStringLiteral("El proceso se ha cancelado por una de estas razones: \r\n"
                            "     * Se ha añadido un valor incorrecto.\r\n"
                            "     * El usuario ha cancelado el proceso.")};
-  // Each municipal row with its pigeon's club and zone; a row whose pigeon,
-  // owner or club is missing has no club here and stays.
+  // Each municipal row with its pigeon's club and that club's zone; a row
+  // whose pigeon or owner is missing is not read and stays. A club the
+  // club register lacks comes with no register code (NULL).
   struct FilaZona {
-    QVariant NConcurso, Paloma, Anio;
+    QVariant NConcurso, Paloma, Anio, ClubRegistrado;
     QString TCampeonato, Club, Nombre, Zona;
   };
   using Z = FilaZona;
   const std::vector<FilaZona> filasZona = leerFilas<FilaZona>(
       db,
-      QStringLiteral("SELECT s.NConcurso, s.Paloma, s.\"Año\", s.TCampeonato, c.Codigo AS Club, c.Nombre, c.Zona "
+      QStringLiteral("SELECT s.NConcurso, s.Paloma, s.\"Año\", s.TCampeonato, p.Club, c.Codigo AS ClubRegistrado, "
+                     "c.Nombre, c.Zona "
                      "FROM PaloSeri s "
                      "JOIN Paloma p ON p.NAnilla = s.Paloma AND p.\"Año\" = s.\"Año\" "
                      "JOIN Socio so ON so.Club = p.Club AND so.Codigo = p.Socio "
-                     "JOIN Club c ON c.Codigo = p.Club "
+                     "LEFT JOIN Club c ON c.Codigo = p.Club "
                      "WHERE s.Fecha = ? AND s.TCampeonato IN ('03', '04', '05') "
                      "ORDER BY s.NConcurso, s.Paloma, s.\"Año\""),
       {fecha},
       {columnaTal("NConcurso", &Z::NConcurso), columnaTal("Paloma", &Z::Paloma), columnaTal("Año", &Z::Anio),
-       columna("TCampeonato", &Z::TCampeonato), columna("Club", &Z::Club), columna("Nombre", &Z::Nombre),
-       columna("Zona", &Z::Zona)});
-  // The clubs without a zone, and their pigeons (ring and year), left as
-  // they were.
-  QStringList sinZona;
-  QSet<QString> sinCambiar;
+       columna("TCampeonato", &Z::TCampeonato), columna("Club", &Z::Club),
+       columnaTal("ClubRegistrado", &Z::ClubRegistrado), columna("Nombre", &Z::Nombre), columna("Zona", &Z::Zona)});
+  // The clubs without a zone and those the club register lacks, each with
+  // its pigeons (ring and year), left as they were.
+  QStringList sinZona, sinRegistro;
+  QSet<QString> sinCambiar, sinCambiarSinRegistro;
   Transaccion t(db);
   for (const FilaZona& f : filasZona) {
+    if (f.ClubRegistrado.isNull()) {
+      const QString club = f.Club.trimmed();
+      if (!sinRegistro.contains(club)) sinRegistro << club;
+      sinCambiarSinRegistro.insert(f.Paloma.toString() + u'-' + f.Anio.toString());
+      continue;
+    }
     const QString codigo = registros::campeonatoDeZona(f.Zona);
     if (codigo.isEmpty()) {
       const QString club = QStringLiteral("%1  %2").arg(f.Club, f.Nombre.trimmed());
@@ -165,14 +173,23 @@ Mensaje filtrarZonas(const QSqlDatabase& db, const QString& fechaTexto) {
   }
   ActualizarNumeroPalomasConcursos(db, fecha);
   t.confirmar();
-  if (sinZona.isEmpty()) return {TipoMensaje::Informacion, kTituloAviso, QStringLiteral("Traspaso realizado.")};
-  // Done in part: one warning, no success said, what was left counted and
-  // its clubs named.
-  return {TipoMensaje::Aviso, kTituloAviso,
-          QStringLiteral("Traspaso realizado en parte.\nPalomas que siguen en todos los campeonatos municipales porque "
-                         "su club no tiene zona NORTE, CENTRO o SUR: %1.\n")
-                  .arg(sinCambiar.size()) +
-              listaEnMensaje(QStringLiteral("Clubes sin zona: %1").arg(sinZona.size()), sinZona, kClubesNombrados)};
+  if (sinZona.isEmpty() && sinRegistro.isEmpty())
+    return {TipoMensaje::Informacion, kTituloAviso, QStringLiteral("Traspaso realizado.")};
+  // Done in part: one warning, no success said, what was left counted by
+  // why and its clubs named.
+  QStringList partes{QStringLiteral("Traspaso realizado en parte.")};
+  if (!sinZona.isEmpty())
+    partes << QStringLiteral("Palomas que siguen en todos los campeonatos municipales porque su club no tiene zona "
+                             "NORTE, CENTRO o SUR: %1.\n")
+                      .arg(sinCambiar.size()) +
+                  listaEnMensaje(QStringLiteral("Clubes sin zona: %1").arg(sinZona.size()), sinZona, kClubesNombrados);
+  if (!sinRegistro.isEmpty())
+    partes << QStringLiteral("Palomas que siguen en todos los campeonatos municipales porque su club no está en el "
+                             "registro de clubes: %1.\n")
+                      .arg(sinCambiarSinRegistro.size()) +
+                  listaEnMensaje(QStringLiteral("Clubes que no están en el registro: %1").arg(sinRegistro.size()),
+                                 sinRegistro, kClubesNombrados);
+  return {TipoMensaje::Aviso, kTituloAviso, partes.join(u'\n')};
 }
 
 // ---- Clearing of points ----------------------------------------------------------

@@ -93,6 +93,7 @@ TEST(CausaDelSistema, CadaCausaEnSusPalabras) {
       {EINVAL, "el disco no admite ese nombre o esa operación"},
       {EOPNOTSUPP, "el disco no admite esa operación"},
       {ESTALE, "el fichero de red ya no está disponible"},
+      {ESPIPE, "no se puede volver atrás en él, no es un fichero normal"},
       {EDOM, "error del sistema"},
   };
   for (const auto& caso : casos) {
@@ -183,6 +184,7 @@ TEST(FicheroEntero, CadaFalloDiceSuCausaYDejaLoQueDebe) {
     ColocarFichero colocar;  // empty: the system's rename
     bool origenIlegible;
     bool colocado;
+    const char* fichero;  // read from this file instead, when given
     const char* error;  // %1 the file, %2 its folder
   } casos[] = {
       {"disco lleno",
@@ -193,23 +195,28 @@ TEST(FicheroEntero, CadaFalloDiceSuCausaYDejaLoQueDebe) {
          });
          return true;
        },
-       {}, false, false, "No se ha podido escribir el fichero %1: disco lleno (No space left on device)."},
+       {}, false, false, nullptr, "No se ha podido escribir el fichero %1: disco lleno (No space left on device)."},
       {"el fichero no llega al disco",
        [](const QString&, Guarda& g) {
          g = std::make_shared<fixtures::SincronizacionFijada>(
              Sincronizado::Fichero, [](const QString&, const std::function<int()>&) { return EIO; });
          return true;
        },
-       {}, false, false, "No se ha podido escribir el fichero %1: error de E/S (Input/output error)."},
+       {}, false, false, nullptr, "No se ha podido escribir el fichero %1: error de E/S (Input/output error)."},
       {"nombre rechazado",
        [](const QString&, Guarda&) { return true; },
        [](const QString&, const QString&) {
          errno = EACCES;
          return false;
        },
-       false, false, "No se ha podido escribir el fichero %1: permiso denegado (Permission denied)."},
-      {"original ilegible", [](const QString&, Guarda&) { return true; }, {}, true, false,
+       false, false, nullptr, "No se ha podido escribir el fichero %1: permiso denegado (Permission denied)."},
+      {"original ilegible", [](const QString&, Guarda&) { return true; }, {}, true, false, nullptr,
        "No se ha podido escribir el fichero %1: no se ha podido leer el original (fallo de lectura)."},
+      // The process's memory read from its address 0, which is not mapped.
+      {"original, un fichero que el sistema no deja leer", [](const QString&, Guarda&) { return true; }, {}, true, false,
+       "/proc/self/mem",
+       "No se ha podido escribir el fichero %1: no se ha podido leer el original /proc/self/mem: error de E/S "
+       "(Input/output error)."},
       {"la carpeta no llega al disco",
        [](const QString& carpeta, Guarda& g) {
          g = std::make_shared<fixtures::SincronizacionFijada>(
@@ -218,7 +225,7 @@ TEST(FicheroEntero, CadaFalloDiceSuCausaYDejaLoQueDebe) {
              });
          return true;
        },
-       {}, false, true,
+       {}, false, true, nullptr,
        "El fichero %1 se ha escrito, pero no se ha podido guardar en el disco la carpeta %2: error de E/S "
        "(Input/output error). Un corte de luz aún podría perderlo."},
   };
@@ -243,7 +250,13 @@ TEST(FicheroEntero, CadaFalloDiceSuCausaYDejaLoQueDebe) {
     FicheroEntero f(ruta, caso.colocar);
     ASSERT_TRUE(f.abrir());
     OrigenIlegibleFicheros origen;
-    const bool escrito = caso.origenIlegible ? f.escribir(origen) : f.escribir(nuevo);
+    QFile fichero(QString::fromUtf8(caso.fichero ? caso.fichero : ""));
+    if (caso.fichero) {
+      ASSERT_TRUE(fichero.open(QIODevice::ReadOnly));
+    }
+    const bool escrito = !caso.origenIlegible ? f.escribir(nuevo)
+                         : caso.fichero       ? f.escribir(fichero)
+                                              : f.escribir(origen);
     EXPECT_FALSE(escrito && f.confirmar());
     EXPECT_EQ(f.colocado(), caso.colocado);
     EXPECT_EQ(f.error(), QString::fromUtf8(caso.error).replace("%1", ruta).replace("%2", carpeta));

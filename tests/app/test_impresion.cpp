@@ -566,6 +566,25 @@ TEST_F(ImpresionPdf, CarpetaTemporalQueNoSePuedeCrearSeDiceAlTerminar) {
   EXPECT_TRUE(imp->rutaPdf().isEmpty());
 }
 
+// A temp folder this account may not write in: the job's file is not made,
+// and the folder and the system's cause are told when the job ends.
+TEST_F(ImpresionPdf, CarpetaTemporalSinEscrituraDiceLaCausa) {
+  const QString temp = dir.filePath(QStringLiteral("temp"));
+  ASSERT_TRUE(QDir().mkpath(temp));
+  ASSERT_TRUE(QFile::setPermissions(temp, QFile::ReadOwner | QFile::ExeOwner));
+  QString error;
+  {
+    // Root passes over permissions: held to them as any user.
+    const fixtures::ConPermisosDeUsuario comoUsuario;
+    ASSERT_TRUE(comoUsuario.hecho());
+    imp->imprimirLinea(QStringLiteral("uno"));
+    EXPECT_FALSE(imp->finalizarDocumento(&error));
+  }
+  EXPECT_EQ(error, "No se ha podido crear un fichero en la carpeta " + temp + ": permiso denegado (Permission denied).");
+  EXPECT_TRUE(imp->rutaPdf().isEmpty());
+  QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 // A PDF cut by the system's file size limit (`ulimit -f`) is never taken as
 // printed, though the painter's end answers true: the job says why and
 // leaves no file; one that fits the limit exactly is printed whole.

@@ -183,16 +183,21 @@ QByteArray bytesFichero(const QString& ruta) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(no se puede leer)");
 }
 
-// Fills the disk of `carpeta` but for `paginas` pages of 4 KB.
-bool llenarDisco(const QString& carpeta, int paginas = 1) {
+// Fills the disk of `carpeta` but for `libres` bytes: the file "relleno"
+// written until the disk is full, then cut by that many bytes (a page it
+// still uses in part stays used).
+bool dejarLibres(const QString& carpeta, qint64 libres) {
   QFile relleno(QDir(carpeta).filePath(QStringLiteral("relleno")));
   if (!relleno.open(QIODevice::WriteOnly)) return false;
   const QByteArray bloque(4096, 'r');
   while (::write(relleno.handle(), bloque.constData(), bloque.size()) == bloque.size()) {
   }
   if (errno != ENOSPC) return false;
-  return ::ftruncate(relleno.handle(), (QFileInfo(relleno).size() / 4096 - paginas) * 4096) == 0;
+  return ::ftruncate(relleno.handle(), QFileInfo(relleno).size() / 4096 * 4096 - libres) == 0;
 }
+
+// Fills the disk of `carpeta` but for `paginas` pages of 4 KB.
+bool llenarDisco(const QString& carpeta, int paginas = 1) { return dejarLibres(carpeta, qint64(paginas) * 4096); }
 
 }  // namespace
 
@@ -289,6 +294,63 @@ TEST_F(ParametrosTest, GuardadoFallidoDejaElFicheroComoEstaba) {
     quedan.removeAll(QFileInfo(llave).fileName());
     EXPECT_EQ(quedan, QStringList{QFileInfo(ruta).fileName()});
     if (montado) ::umount2(QFile::encodeName(ajustes.path()).constData(), MNT_DETACH);
+  }
+}
+
+// A full disk cuts the save's working copy wherever its room runs out, and
+// is named wherever it does: the settings writer's temporary may be cut
+// after some pages or stopped before its first byte (with 16 to 19 KB
+// left: it was then told without a cause). On a disk of 128 KB (32 pages
+// of 4 KB) whose free space is swept KB by KB, the settings file of 10,068
+// bytes (3 pages) and its key (1 page) on it: the save's copy takes 3
+// pages, the writer's lock file 1 and the new file of 10,943 bytes 3 more,
+// 7 pages (28 KB) at once; the new file beside the old one later takes
+// no more. So with less than 3 pages free (up to 11 KB) the copy itself is
+// not written; with 3 to 6 (12 to 27 KB) the writer's file is cut; with 7
+// (28 KB) the save is made. A refused save leaves the file byte for byte.
+TEST_F(ParametrosTest, DiscoCasiLlenoSeNombraEnCadaKB) {
+  const QString ruta = ficheroAjustes();
+  const QString llave = rutaLlaveAjustes(ruta);
+  const QString principio = QStringLiteral("No se ha podido guardar la configuración del correo en %1: ").arg(ruta);
+  const QString lleno = QStringLiteral("disco lleno (No space left on device).");
+  const struct {
+    int desdeKB, hastaKB;  // free space, both included
+    QString esperado;      // empty: saved
+  } tramos[] = {
+      {11, 11, principio + "no se ha podido escribir su copia de trabajo: " + lleno},
+      {12, 27, principio + "la copia de trabajo no ha quedado entera en el disco: " + lleno},
+      {28, 28, QString()},
+  };
+  const QByteArray antes = "[Correo]\nHostPOP3=pop.b.es\n\n[Propio]\nNota=" + QByteArray(10000, 'x') +
+                           "\n\n[Web]\nServidor=viejo.es\n";
+  ASSERT_EQ(antes.size(), 10068);
+  for (const auto& tramo : tramos) {
+    for (int kb = tramo.desdeKB; kb <= tramo.hastaKB; ++kb) {
+      SCOPED_TRACE(std::to_string(kb) + " KB libres");
+      if (!fixtures::montarAparte(ajustes.path(), 0, "size=128k,mode=0700")) GTEST_SKIP() << "no separate disk can be mounted";
+      QFile::remove(llave);
+      ASSERT_EQ(escribirFicheroEntero(ruta, antes), QString());
+      sellarClaveAjustes(QStringLiteral("la llave, ya hecha"), ruta);
+      ASSERT_TRUE(dejarLibres(ajustes.path(), kb * 1024));
+      QString dicho;
+      try {
+        guardarConfiguracionCorreo(b.db, {"nuevo@b.es", "cuenta", "Secretario", true, "smtp.nuevo.es", "587",
+                                          "Peña-7731", "/usr/bin/enviar " + QString(700, u'c')});
+      } catch (const ErrorBD& e) {
+        dicho = e.texto();
+      }
+      EXPECT_EQ(dicho, tramo.esperado);
+      if (tramo.esperado.isEmpty()) {
+        EXPECT_EQ(QSettings(ruta, QSettings::IniFormat).value("Correo/HostSMTP").toString(), "smtp.nuevo.es");
+        EXPECT_EQ(bytesFichero(ruta).size(), 10943);
+      } else {
+        EXPECT_EQ(bytesFichero(ruta).toStdString(), antes.toStdString());
+      }
+      QStringList quedan = QDir(ajustes.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+      quedan.sort();
+      EXPECT_EQ(quedan, QStringList({QFileInfo(ruta).fileName(), QFileInfo(llave).fileName(), "relleno"}));
+      ::umount2(QFile::encodeName(ajustes.path()).constData(), MNT_DETACH);
+    }
   }
 }
 

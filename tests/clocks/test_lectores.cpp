@@ -28,6 +28,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <unistd.h>
 
 namespace vindaro {
 namespace {
@@ -744,6 +745,30 @@ TEST(LectorEnceste, FicheroQueCambiaEntreLasDosLecturasSeDice) {
   EXPECT_EQ(mesa.entradas[0].anilla, "ESP0000001");
 }
 
+// A basketing file that cannot go back to its first byte for the second
+// reading (a pipe, reached by its path under /proc) is told so in Spanish,
+// with the system's words after it; nothing is entered.
+TEST(LectorEnceste, FicheroQueNoSePuedeReleerDiceLaCausa) {
+  fixtures::BaseTemporal base;
+  const Conexion terminales(abrirSqlite(QDir(base.dir.path()).filePath(QStringLiteral("VindaroTerminal.mdb"))));
+  int tuberia[2];
+  ASSERT_EQ(::pipe(tuberia), 0);
+  const QByteArray contenido =
+      fichero(cabecera() << lineaEnceste(1, QStringLiteral("ES"), QStringLiteral("1"), QStringLiteral("20")));
+  ASSERT_EQ(::write(tuberia[1], contenido.constData(), size_t(contenido.size())), contenido.size());
+  ::close(tuberia[1]);  // read to its end, then the end of the file
+  const QString ruta = QStringLiteral("/proc/self/fd/%1").arg(tuberia[0]);
+  MesaFalsa mesa;
+  mesa.concursos = {{false, QStringLiteral("51"), 6}};
+  mesa.disponibles = {{QStringLiteral("ESP0000001"), 2020}};
+  QStringList mensajes;
+  CargarFicheroEnceste(terminales, QStringLiteral("00001"), ruta, mesa, [&](const Mensaje& m) { mensajes << m.texto; });
+  ::close(tuberia[0]);
+  EXPECT_EQ(mensajes, QStringList{"No se ha podido volver a leer el fichero del reloj " + ruta +
+                                  ": no se puede volver atrás en él, no es un fichero normal (Illegal seek)."});
+  EXPECT_TRUE(mesa.entradas.empty());
+}
+
 // A file larger than any clock or terminal writes is refused before it is
 // read, with its size; nothing is read or stored.
 TEST(FicheroReloj, FicheroDemasiadoGrandeSeRechazaConSuTamano) {
@@ -1231,6 +1256,32 @@ TEST_F(Comprobaciones, FicheroQueCambiaEntreLasDosLecturasNoGuardaNada) {
     EXPECT_EQ(e.texto(), leerLinea(QByteArray("\x81"), 14).defecto.value_or(QString()));
   }
   EXPECT_EQ(mensajes, QStringList{QStringLiteral("La paloma no se está incluida en el enceste: ESP1234567-2014")});
+  EXPECT_EQ(entrada(anilla, anio).value(QStringLiteral("HComprobacion")).toString(), antes);
+}
+
+// A check file that cannot go back to its first byte for the second
+// reading (a pipe, reached by its path under /proc) stops the run, told in
+// Spanish with the system's words after it: nothing stored.
+TEST_F(Comprobaciones, FicheroQueNoSePuedeReleerDiceLaCausa) {
+  const Conexion terminales(abrirSqlite(QDir(base.dir.path()).filePath(QStringLiteral("VindaroTerminal.mdb"))));
+  int tuberia[2];
+  ASSERT_EQ(::pipe(tuberia), 0);
+  const QByteArray contenido = fichero(cabecera() << linea(QStringLiteral("E"), QStringLiteral("16"), QStringLiteral("11:00:00")));
+  ASSERT_EQ(::write(tuberia[1], contenido.constData(), size_t(contenido.size())), contenido.size());
+  ::close(tuberia[1]);  // read to its end, then the end of the file
+  const QString ruta = QStringLiteral("/proc/self/fd/%1").arg(tuberia[0]);
+  const QString antes = entrada(anilla, anio).value(QStringLiteral("HComprobacion")).toString();
+  ASSERT_NE(antes, QStringLiteral("11:00:00"));
+  QString dicho = QStringLiteral("(leído entero)");
+  try {
+    CargarFicheroComprobaciones(base.db, terminales, QStringLiteral("00002"), ruta, fechaDesdeIso(fixtures::kFechaDia),
+                                fixtures::kConcursoVelocidad, {});
+  } catch (const ErrorBD& e) {
+    dicho = e.texto();
+  }
+  ::close(tuberia[0]);
+  EXPECT_EQ(dicho, "No se ha podido volver a leer el fichero del reloj " + ruta +
+                       ": no se puede volver atrás en él, no es un fichero normal (Illegal seek).");
   EXPECT_EQ(entrada(anilla, anio).value(QStringLiteral("HComprobacion")).toString(), antes);
 }
 

@@ -38,6 +38,7 @@
 #include <functional>
 #include <mutex>
 #include <poll.h>
+#include <stdlib.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -264,6 +265,39 @@ class PruebaLeerUnikon : public QObject, public pruebas::GuionMensajes {
     QCOMPARE(l[20], QString());  // no entry line for the broken record
   }
 
+  // A clock that goes away while it is polled (the other end of its line
+  // closed, as a USB adapter pulled out): the read stops, told in Spanish
+  // with the device, the port's own words in brackets after it (a line
+  // hung up ends its reading with no cause of the system's: whatever words
+  // the port has then).
+  void relojQueDesapareceDuranteLaLectura() {
+    const int maestro = ::posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(maestro >= 0);
+    QVERIFY(::grantpt(maestro) == 0 && ::unlockpt(maestro) == 0);
+    const QString esclavo = QString::fromLocal8Bit(::ptsname(maestro));
+    const int nulo = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    QVERIFY(nulo >= 0);
+    Reloj reloj(maestro, [maestro, nulo](Reloj& r) {
+      r.esperarSondeo();
+      // The line's end goes; its number now reads nothing.
+      ::dup2(nulo, maestro);
+    });
+    FrmLeerUnikon w(datos(QStringLiteral("desaparecido.txt")));
+    usar(w, esclavo);
+    w.leer();
+    reloj.terminar();
+    ::close(maestro);
+    ::close(nulo);
+    QVERIFY(!w.leyendo());
+    QCOMPARE(mensajes.size(), size_t(1));
+    QCOMPARE(mensajes[0].tipo, TipoMensaje::Critico);
+    const QString dicho = mensajes[0].texto;
+    const QString principio =
+        "ERROR: Ha fallado la comunicación con el puerto serie " + esclavo + ": no se han podido recibir los datos (";
+    QVERIFY2(dicho.startsWith(principio) && dicho.endsWith(QStringLiteral(").")) && dicho.size() > principio.size() + 2,
+             qPrintable(dicho));
+  }
+
   // A clock that ends its read-out (EOT) in the middle of a record: the
   // record, which the listing leaves out, is named in a warning.
   void registroSinCerrarAntesDelEot() {
@@ -320,7 +354,8 @@ class PruebaLeerUnikon : public QObject, public pruebas::GuionMensajes {
     w.leer();
     QCOMPARE(mensajes.size(), size_t(1));
     QCOMPARE(mensajes[0].tipo, TipoMensaje::Critico);
-    QVERIFY(mensajes[0].texto.startsWith(QStringLiteral("ERROR: ")));
+    QCOMPARE(mensajes[0].texto, QStringLiteral("ERROR: No se puede abrir el puerto serie /dev/no-existe-vindaro: no existe "
+                                               "el dispositivo (No such file or directory)."));
     QVERIFY(!w.leyendo());
     QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("nada.txt"))));
 

@@ -3,8 +3,12 @@
 #include "clocks/Puertos.h"
 #include "fixtures/Fixtures.h"
 
+#include <QFile>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace vindaro {
 namespace {
@@ -58,6 +62,58 @@ TEST(ConfiguracionPuerto, DispositivoInexistenteDaError) {
   ASSERT_TRUE(error);
   EXPECT_TRUE(error->startsWith(QStringLiteral("ERROR: ")));
   EXPECT_TRUE(abrirPuertoSerie(p, QString(), ConfiguracionSerie{}));
+}
+
+// Every kind of failure a serial port tells has its Spanish words.
+TEST(ErrorPuertoSerie, CadaFalloEnSusPalabras) {
+  const struct {
+    QSerialPort::SerialPortError error;
+    const char* palabras;
+  } casos[] = {
+      {QSerialPort::NoError, "sin error"},
+      {QSerialPort::DeviceNotFoundError, "no existe el dispositivo"},
+      {QSerialPort::PermissionError, "no hay permiso para usar el dispositivo o lo está usando otro programa"},
+      {QSerialPort::OpenError, "ya está abierto"},
+      {QSerialPort::NotOpenError, "no está abierto"},
+      {QSerialPort::WriteError, "no se han podido enviar los datos"},
+      {QSerialPort::ReadError, "no se han podido recibir los datos"},
+      {QSerialPort::ResourceError, "el dispositivo se ha desconectado o ha dejado de estar disponible"},
+      {QSerialPort::UnsupportedOperationError, "el dispositivo no admite esa configuración o esa operación"},
+      {QSerialPort::TimeoutError, "se ha agotado el tiempo de espera"},
+      {QSerialPort::UnknownError, "error desconocido del puerto serie"},
+  };
+  for (const auto& c : casos) EXPECT_EQ(palabrasPuertoSerie(c.error), QString::fromUtf8(c.palabras)) << c.palabras;
+}
+
+// A device that is not there, and one this account may not open (a
+// pseudo-terminal at mode 000), opened for real: the device and why in
+// Spanish, the port's own words after it.
+TEST(ErrorPuertoSerie, AbrirDiceLaCausa) {
+  const int maestro = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(maestro, 0);
+  ASSERT_EQ(::grantpt(maestro), 0);
+  ASSERT_EQ(::unlockpt(maestro), 0);
+  const QString cerrado = QString::fromLocal8Bit(::ptsname(maestro));
+  ASSERT_TRUE(QFile::setPermissions(cerrado, {}));
+  const struct {
+    QString dispositivo, esperado;
+  } casos[] = {
+      {"/dev/ttyNOEXISTE",
+       "ERROR: No se puede abrir el puerto serie /dev/ttyNOEXISTE: no existe el dispositivo (No such file or directory)."},
+      {cerrado, "ERROR: No se puede abrir el puerto serie " + cerrado +
+                    ": no hay permiso para usar el dispositivo o lo está usando otro programa (Permission denied)."},
+  };
+  {
+    // Root passes over permissions: held to them as any user.
+    const fixtures::ConPermisosDeUsuario comoUsuario;
+    ASSERT_TRUE(comoUsuario.hecho());
+    for (const auto& c : casos) {
+      QSerialPort p;
+      EXPECT_EQ(abrirPuertoSerie(p, c.dispositivo, ConfiguracionSerie{}).value_or("abierto"), c.esperado);
+      EXPECT_FALSE(p.isOpen());
+    }
+  }
+  ::close(maestro);
 }
 
 }  // namespace

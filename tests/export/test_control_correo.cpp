@@ -322,6 +322,67 @@ class TestControlCorreo : public QObject, public GuionMensajes {
     QCOMPARE(leer(zip), kZip);
   }
 
+  // An attachment the system does not let it read, behind a folder it may
+  // not enter, or missing, whether enciphered first or sent as it is, and
+  // one to encipher while the system's temporary folder takes no new
+  // folder: the file (or the temporary folder) and the system's cause in
+  // Spanish, and nothing sent.
+  void anexoSinAlcanceDiceLaCausa() {
+    QTemporaryDir carpeta;
+    QVERIFY(QDir(carpeta.path()).mkpath(QStringLiteral("cerrada")));
+    const QString sinLectura = escribir(carpeta.filePath(QStringLiteral("sin_lectura.ZIP")), kZip);
+    const QString trasCerrada = escribir(carpeta.filePath(QStringLiteral("cerrada/00202.ZIP")), kZip);
+    const QString falta = carpeta.filePath(QStringLiteral("no-existe.ZIP"));
+    const QString legible = escribir(carpeta.filePath(QStringLiteral("00101.ZIP")), kZip);
+    const QString temporalCerrada = carpeta.filePath(QStringLiteral("cerrada"));
+    QVERIFY(QFile::setPermissions(sinLectura, {}));
+    QVERIFY(QFile::setPermissions(carpeta.filePath(QStringLiteral("cerrada")), QFile::ReadOwner | QFile::WriteOwner));
+    const QString cargar = QStringLiteral("Error al Cargar el Fichero Anexo.\r\n\r\n");
+    const QString enviar = QStringLiteral("Error al Enviar el Mail.\r\n\r\n");
+    const struct {
+      QString ruta, clave, esperado;
+      QString temporal;  // the system's temporary folder, when not the usual
+    } casos[] = {
+        {sinLectura, QStringLiteral("clave"),
+         cargar + "No se ha podido leer el fichero " + sinLectura + ": no tiene permiso de lectura (Permission denied).", {}},
+        {sinLectura, QString(),
+         enviar + "No se ha podido leer el fichero " + sinLectura + ": no tiene permiso de lectura (Permission denied).", {}},
+        {trasCerrada, QStringLiteral("clave"),
+         cargar + "No se puede acceder al fichero " + trasCerrada +
+             ": no hay permiso para entrar en una de sus carpetas (Permission denied).", {}},
+        {falta, QString(), enviar + "No se ha podido leer el fichero " + falta + ": no existe (No such file or directory).", {}},
+        {legible, QStringLiteral("clave"),
+         "No se ha podido crear una carpeta temporal en " + temporalCerrada + ": permiso denegado (Permission denied).",
+         temporalCerrada},
+    };
+    for (const auto& caso : casos) {
+      auto anotador = std::make_shared<TransporteAnotador>();
+      Control k(ajustesPrueba(1));
+      k.c.setTransporte(anotador);
+      k.c.setEmail(QStringLiteral("federacion@vindaro.test"));
+      k.c.setPassword(caso.clave);
+      k.c.setPathFile(caso.ruta);
+      const bool habiaTemporal = qEnvironmentVariableIsSet("TMPDIR");
+      const QByteArray temporalAntes = qgetenv("TMPDIR");
+      if (!caso.temporal.isEmpty()) qputenv("TMPDIR", QFile::encodeName(caso.temporal));
+      {
+        // Root passes over permissions: held to them as any user.
+        const fixtures::ConPermisosDeUsuario comoUsuario;
+        QVERIFY(comoUsuario.hecho());
+        k.c.cmdBoton_Click();
+      }
+      if (habiaTemporal)
+        qputenv("TMPDIR", temporalAntes);
+      else
+        qunsetenv("TMPDIR");
+      QVERIFY(k.c.bolErrorEnviar);
+      QCOMPARE(k.c.ErroresCorreo(), caso.esperado);
+      QCOMPARE(anotador->envios, 0);
+      QCOMPARE(k.terminadas.count(), 0);
+    }
+    QFile::setPermissions(carpeta.filePath(QStringLiteral("cerrada")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+
   // The key "SinCifrado" of the settings file, set by hand, is the only
   // way a mail leaves in clear: a server without STARTTLS gets nothing
   // (no sender, no recipient) unless it says 1 or SI.

@@ -88,6 +88,63 @@ TEST(CopiaDisquete, FalloAlCopiarDiceElMotivo) {
   EXPECT_FALSE(r.mensaje->texto.isEmpty());
 }
 
+// Each step of the copy that the system refuses names its file and the
+// system's cause in Spanish: a package in the chosen folder this account
+// may not read, an old package in a temp folder it may not write in (it
+// stays), a copy into such a temp folder, and a folder of the package's
+// name in temp. Nothing is copied.
+TEST(CopiaDisquete, CadaFalloDiceLaCausa) {
+  const struct {
+    const char* caso;
+    bool origenLegible;
+    const char* enTemp;  // an old package in temp, or "" none
+    bool carpetaEnTemp;  // a folder named 00101.ZIP in temp
+    bool tempCerrada;    // temp without write permission
+    const char* esperado;  // %1 the chosen folder, %2 temp
+  } casos[] = {
+      {"paquete sin permiso de lectura", false, "", false, false,
+       "No se ha podido leer el fichero %1/00101.ZIP: no tiene permiso de lectura (Permission denied)."},
+      {"paquete anterior en una carpeta sin escritura", true, "00101.zip", false, true,
+       "No se pudo borrar el archivo anterior «%2/00101.zip»: permiso denegado (Permission denied)."},
+      {"copia en una carpeta sin escritura", true, "", false, true,
+       "No se ha podido escribir el fichero %2/00101.ZIP: permiso denegado (Permission denied)."},
+      {"una carpeta con el nombre del paquete", true, "", true, false,
+       "No se ha podido escribir el fichero %2/00101.ZIP: es una carpeta (Is a directory)."},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    QTemporaryDir origen, trabajo;
+    const QString temp = QDir(trabajo.path()).filePath("temp");
+    ASSERT_TRUE(QDir().mkpath(temp));
+    const QString paquete = QDir(origen.path()).filePath("00101.ZIP");
+    escribirFichero(paquete, "paquete");
+    if (!c.origenLegible) {
+      ASSERT_TRUE(QFile::setPermissions(paquete, {}));
+    }
+    if (QString(c.enTemp) != "") escribirFichero(QDir(temp).filePath(c.enTemp), "viejo");
+    if (c.carpetaEnTemp) {
+      ASSERT_TRUE(QDir(temp).mkdir("00101.ZIP"));
+    }
+    if (c.tempCerrada) {
+      ASSERT_TRUE(QFile::setPermissions(temp, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    CopiaDisquete r;
+    {
+      // Root passes over permissions: held to them as any user.
+      const fixtures::ConPermisosDeUsuario comoUsuario;
+      ASSERT_TRUE(comoUsuario.hecho());
+      r = copiarDesdeDisquete(origen.path(), trabajo.path(), {"38000", "00101"});
+    }
+    QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_FALSE(r.copiado);
+    ASSERT_TRUE(r.mensaje);
+    EXPECT_EQ(r.mensaje->texto, QString::fromUtf8(c.esperado).replace("%1", origen.path()).replace("%2", temp));
+    if (QString(c.enTemp) != "") {
+      EXPECT_EQ(leer(QDir(temp).filePath(c.enTemp)), "viejo");
+    }
+  }
+}
+
 // The copied package runs; a folder without it leaves the run without one.
 TEST(CopiaDisquete, LaEjecucionSigueConLoCopiado) {
   for (const bool conPaquete : {true, false}) {

@@ -77,23 +77,31 @@ class TestComandosConcursos : public QObject, public PruebaVentana {
   // to say "Traspaso realizado." and then warn in a second one): the
   // information when every pigeon was filtered; a warning counting the
   // pigeons of a club without a zone, left in every municipal
-  // championship, and naming the club.
+  // championship, and naming the club; so is a club the club register
+  // lacks, named by its code (it used to say "Traspaso realizado.").
   void zonasEnUnaSolaCaja_data() {
-    QTest::addColumn<QString>("zona");  // of the club of the two pigeons
+    QTest::addColumn<bool>("enRegistro");  // whether the club of the two pigeons is in the club register
+    QTest::addColumn<QString>("zona");     // of that club
     QTest::addColumn<int>("tipo");
     QTest::addColumn<QString>("texto");
-    QTest::newRow("con zona") << "CENTRO" << int(TipoMensaje::Informacion) << "Traspaso realizado.";
-    QTest::newRow("sin zona") << " " << int(TipoMensaje::Aviso)
+    QTest::newRow("con zona") << true << "CENTRO" << int(TipoMensaje::Informacion) << "Traspaso realizado.";
+    QTest::newRow("sin zona") << true << " " << int(TipoMensaje::Aviso)
                               << "Traspaso realizado en parte.\nPalomas que siguen en todos los campeonatos municipales "
                                  "porque su club no tiene zona NORTE, CENTRO o SUR: 2.\nClubes sin zona: 1\n"
                                  "- 00404  C.C. DE LA PRUEBA";
+    QTest::newRow("club que no está en el registro")
+        << false << "" << int(TipoMensaje::Aviso)
+        << "Traspaso realizado en parte.\nPalomas que siguen en todos los campeonatos municipales porque su club no "
+           "está en el registro de clubes: 2.\nClubes que no están en el registro: 1\n- 00404";
   }
   void zonasEnUnaSolaCaja() {
+    QFETCH(bool, enRegistro);
     QFETCH(QString, zona);
     QFETCH(int, tipo);
     QFETCH(QString, texto);
-    GuardarRegistro(base->db, "Club", {{"Codigo", "00404"}, {"Nombre", "C.C. DE LA PRUEBA"}, {"Zona", zona}},
-                    {"Codigo"});
+    if (enRegistro)
+      GuardarRegistro(base->db, "Club", {{"Codigo", "00404"}, {"Nombre", "C.C. DE LA PRUEBA"}, {"Zona", zona}},
+                      {"Codigo"});
     GuardarRegistro(base->db, "Socio", {{"Club", "00404"}, {"Codigo", "0001"}}, {"Club", "Codigo"});
     for (const char* anilla : {"ESP9900001", "ESP9900002"}) {
       GuardarRegistro(base->db, "Paloma", {{"NAnilla", anilla}, {"Año", 2024}, {"Club", "00404"}, {"Socio", "0001"}},
@@ -111,6 +119,12 @@ class TestComandosConcursos : public QObject, public PruebaVentana {
     QCOMPARE(mensajes.size(), size_t(1));
     QCOMPARE(int(mensajes[0].tipo), tipo);
     QCOMPARE(mensajes[0].texto, texto);
+    // A club without a zone, or one the register lacks, keeps its pigeons
+    // in the three municipal races; a club of the centre, only in "04".
+    QCOMPARE(valor(base->db, "SELECT COUNT(*) FROM PaloSeri WHERE Fecha = ? AND Paloma IN ('ESP9900001', 'ESP9900002')",
+                   {fixtures::kFechaDia})
+                 .toInt(),
+             zona == "CENTRO" ? 2 : 6);
   }
 };
 

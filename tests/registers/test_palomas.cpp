@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace vindaro;
 using fixtures::kClubNorte;
 using fixtures::kClubSur;
@@ -350,6 +352,85 @@ TEST_F(ComandosConcursoTest, FiltroDeZonasDejaSoloElCampeonatoMunicipalDelClub) 
   for (const QString& mal : {QString(), QStringLiteral("32/01/2026"), QStringLiteral("ayer")}) {
     const Mensaje r = filtrarZonas(b.db, mal);
     EXPECT_TRUE(r.texto.startsWith("El proceso se ha cancelado por una de estas razones: "));
+  }
+}
+
+// A pigeon whose club the club register lacks has no zone to filter by: it
+// stays in every municipal championship, as a club without a zone's do, and
+// the warning counts those pigeons apart and names their clubs by code (it
+// used to say "Traspaso realizado." as if every pigeon had been filtered).
+// The named clubs stop at twenty, the rest counted.
+TEST_F(ComandosConcursoTest, FiltroDeZonasCuentaLasPalomasDeClubesQueNoEstanEnElRegistro) {
+  const QString kFalta =
+      "Palomas que siguen en todos los campeonatos municipales porque su club no está en el registro de clubes: ";
+  const QString kSinZona =
+      "Palomas que siguen en todos los campeonatos municipales porque su club no tiene zona NORTE, CENTRO o SUR: ";
+  // The twenty and twenty-one clubs of the limit: 00601, 00602, … each with
+  // one pigeon in the three races.
+  auto clubesSeguidos = [](int n) {
+    std::vector<std::pair<QString, QString>> r;
+    for (int i = 1; i <= n; ++i) r.push_back({QString("ESP99%1").arg(600 + i, 5, 10, QChar('0')), QString("00%1").arg(600 + i)});
+    return r;
+  };
+  QString veinte;
+  for (int i = 1; i <= 20; ++i) veinte += QString("\n- 00%1").arg(600 + i);
+  struct Caso {
+    const char* nombre;
+    std::vector<std::pair<QString, QString>> palomas;  // ring and its club (owner 0001 of that club)
+    std::vector<QString> soloEn04;                     // rings entered in race 04 only
+    TipoMensaje tipo;
+    QString texto;
+  };
+  const Caso casos[] = {
+      {"un club que falta, otro con zona",
+       {{"ESP9910001", "00606"}, {"ESP9910002", "00606"}, {"ESP9910003", kClubNorte}},
+       {},
+       TipoMensaje::Aviso,
+       "Traspaso realizado en parte.\n" + kFalta + "2.\nClubes que no están en el registro: 1\n- 00606"},
+      {"uno sin zona y dos que faltan, uno en una sola carrera",
+       {{"ESP9910001", "00404"}, {"ESP9910002", "00707"}, {"ESP9910003", "00808"}, {"ESP9910004", kClubSur}},
+       {"ESP9910003"},
+       TipoMensaje::Aviso,
+       "Traspaso realizado en parte.\n" + kSinZona + "1.\nClubes sin zona: 1\n- 00404  C.C. SIN ZONA\n" + kFalta +
+           "2.\nClubes que no están en el registro: 2\n- 00707\n- 00808"},
+      {"veinte clubes que faltan, todos nombrados", clubesSeguidos(20), {}, TipoMensaje::Aviso,
+       "Traspaso realizado en parte.\n" + kFalta + "20.\nClubes que no están en el registro: 20" + veinte},
+      {"veintiuno, el último contado", clubesSeguidos(21), {}, TipoMensaje::Aviso,
+       "Traspaso realizado en parte.\n" + kFalta + "21.\nClubes que no están en el registro: 21" + veinte +
+           "\n- y 1 más."},
+      {"todos con zona", {{"ESP9910001", kClubNorte}, {"ESP9910002", kClubSur}}, {}, TipoMensaje::Informacion,
+       "Traspaso realizado."},
+  };
+  GuardarRegistro(b.db, "Club", {{"Codigo", "00404"}, {"Nombre", "C.C. SIN ZONA"}, {"Zona", " "}}, {"Codigo"});
+  const QString dia = "2026-06-01";
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    ejecutar(b.db, "DELETE FROM PaloSeri WHERE Fecha = ?", {dia});
+    ejecutar(b.db, "DELETE FROM Paloma WHERE NAnilla LIKE 'ESP99%'");
+    for (const auto& [anilla, club] : c.palomas) {
+      GuardarRegistro(b.db, "Socio", {{"Club", club}, {"Codigo", "0001"}, {"Licencia", "1"}}, {"Club", "Codigo"});
+      GuardarRegistro(b.db, "Paloma", {{"NAnilla", anilla}, {"Año", 2024}, {"Club", club}, {"Socio", "0001"}},
+                      {"NAnilla", "Año"});
+      const bool soloUna = std::find(c.soloEn04.begin(), c.soloEn04.end(), anilla) != c.soloEn04.end();
+      for (const char* carrera : {"01", "03", "04", "05"})
+        if (!soloUna || QString(carrera) == "04") enCarrera(dia, carrera, anilla, carrera);
+    }
+    const Mensaje informe = filtrarZonas(b.db, "01/06/2026");
+    EXPECT_EQ(informe.tipo, c.tipo);
+    EXPECT_EQ(informe.texto, c.texto);
+    // What is stored: a pigeon of a club with a zone keeps that zone's
+    // race and the non-municipal one; every other keeps all it had.
+    for (const auto& [anilla, club] : c.palomas) {
+      QStringList quedan;
+      for (const Fila& f : filas(b.db, "SELECT TCampeonato FROM PaloSeri WHERE Fecha = ? AND Paloma = ? ORDER BY 1",
+                                 {dia, anilla}))
+        quedan << f.value("TCampeonato").toString();
+      const QString esperadas = club == kClubNorte                                              ? "01,03"
+                                : club == kClubSur                                              ? "01,05"
+                                : std::find(c.soloEn04.begin(), c.soloEn04.end(), anilla) != c.soloEn04.end() ? "04"
+                                                                                                : "01,03,04,05";
+      EXPECT_EQ(quedan.join(','), esperadas) << anilla.toStdString();
+    }
   }
 }
 

@@ -150,5 +150,41 @@ TEST(ServidorAbandonado, CtestMatado) {
   EXPECT_FALSE(QFileInfo::exists(propia)) << propia.toStdString();
 }
 
+// A server stopped through a symbolic link to its folder is the folder's
+// own server: "detener" stops it and keeps its data, "parar" stops it and
+// removes the folder itself (either used to leave it running and remove
+// its pid file, and "parar" the link alone).
+TEST(ServidorPorEnlace, DetenerYPararPorUnEnlaceALaCarpeta) {
+  ServidorPropio servidor;
+  ASSERT_TRUE(servidor.listo()) << servidor.salida().toStdString();
+  QTemporaryDir enlaces;
+  ASSERT_TRUE(enlaces.isValid());
+  const QString enlace = enlaces.filePath(QStringLiteral("servidor"));
+  ASSERT_TRUE(QFile::link(servidor.carpeta(), enlace));
+  const QString registro = servidor.carpeta() + QStringLiteral("/mysqld.pid");
+  const struct {
+    const char* orden;
+    bool quedaLaCarpeta;
+  } casos[] = {{"detener", true}, {"parar", false}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.orden);
+    if (pidEn(registro) == 0) ASSERT_TRUE(servidor.reanudar()) << servidor.salida().toStdString();
+    const pid_t pid = pidEn(registro);
+    ASSERT_TRUE(pid > 0 && procesoVivo(pid));
+    QProcess guion;
+    guion.setProcessChannelMode(QProcess::MergedChannels);
+    guion.start(fixtures::carpetaFixtures() + QStringLiteral("/../../scripts/servidor-web"),
+                {QString::fromLatin1(c.orden), enlace});
+    ASSERT_TRUE(guion.waitForFinished(120000));
+    EXPECT_EQ(guion.exitCode(), 0) << guion.readAll().toStdString();
+    // The script waits for the server's end before it returns.
+    EXPECT_FALSE(procesoVivo(pid)) << "the server still runs";
+    if (procesoVivo(pid)) ::kill(pid, SIGKILL);
+    EXPECT_FALSE(QFileInfo::exists(registro));
+    EXPECT_EQ(QFileInfo::exists(servidor.carpeta() + QStringLiteral("/datos")), c.quedaLaCarpeta);
+    EXPECT_EQ(QFileInfo::exists(servidor.carpeta()), c.quedaLaCarpeta);
+  }
+}
+
 }  // namespace
 }  // namespace vindaro::pruebas

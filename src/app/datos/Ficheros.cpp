@@ -175,6 +175,7 @@ QString palabrasDelSistema(int numero) {
     case EINVAL: return QStringLiteral("el disco no admite ese nombre o esa operación");
     case EOPNOTSUPP: return QStringLiteral("el disco no admite esa operación");
     case ESTALE: return QStringLiteral("el fichero de red ya no está disponible");
+    case ESPIPE: return QStringLiteral("no se puede volver atrás en él, no es un fichero normal");
     default: return QStringLiteral("error del sistema");
   }
 }
@@ -315,9 +316,13 @@ bool FicheroEntero::escribir(QIODevice& origen) {
   while ((n = origen.read(bloque, sizeof bloque)) > 0)
     if (!escribir(bloque, n)) return false;
   if (n < 0) {
-    const auto* fichero = qobject_cast<QFileDevice*>(&origen);
-    const QString nombre = fichero ? QStringLiteral(" ") + QDir::toNativeSeparators(fichero->fileName()) : QString();
-    return fallar(QStringLiteral("no se ha podido leer el original%1 (%2)").arg(nombre, origen.errorString()));
+    // A file's read that failed is told by the system's cause; another
+    // device has none, and tells its own words.
+    const int causa = errno;
+    if (const auto* fichero = qobject_cast<QFileDevice*>(&origen))
+      return fallar(QStringLiteral("no se ha podido leer el original %1: %2")
+                        .arg(QDir::toNativeSeparators(fichero->fileName()), causaIlegible(causa)));
+    return fallar(QStringLiteral("no se ha podido leer el original (%1)").arg(origen.errorString()));
   }
   return fd_ >= 0;
 }

@@ -22,6 +22,7 @@
 #include <QTemporaryFile>
 #include <QTextLayout>
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <map>
 #include <optional>
@@ -91,8 +92,9 @@ QString crearParte(const QString& carpetaTrabajo, const QString& nombre, QString
   QTemporaryFile f(QDir(carpeta).filePath(nombreFichero(nombre) + QStringLiteral("_XXXXXX.parcial")));
   f.setAutoRemove(false);
   if (!f.open()) {
-    error = QStringLiteral("No se ha podido crear un fichero en la carpeta %1: %2")
-                .arg(QDir::toNativeSeparators(carpeta), f.errorString());
+    const int causa = errno;
+    error = QStringLiteral("No se ha podido crear un fichero en la carpeta %1: %2.")
+                .arg(QDir::toNativeSeparators(carpeta), causaDelSistema(causa));
     return {};
   }
   return f.fileName();

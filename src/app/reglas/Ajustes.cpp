@@ -13,7 +13,6 @@
 #include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace vindaro {
@@ -76,20 +75,42 @@ QString escribirCopiaDeTrabajo(const QString& ruta, const QByteArray& datos) {
   return QStringLiteral("no ha quedado entera en el disco");
 }
 
-// Whether the disk of the working copy `copia`, cut with no cause seen,
-// was full when it was written. The settings writer may put a temporary a
-// full disk cut short in place of the copy and report success: the write
-// that failed stopped for want of one more block with the copy it
-// replaced (`anterior` bytes) and the cut one on the disk. With the one it
-// replaced gone, the disk still has no room for both and one byte more
-// unless something else was freed since.
-bool discoLlenoTrasCopia(const QString& copia, qint64 anterior) {
-  struct statvfs disco {};
-  if (::statvfs(QFile::encodeName(QFileInfo(copia).absolutePath()).constData(), &disco) != 0 || disco.f_frsize == 0)
-    return false;
-  const qint64 bloque = qint64(disco.f_frsize);
-  const auto enBloques = [bloque](qint64 n) { return (n + bloque - 1) / bloque * bloque; };
-  return qint64(disco.f_bavail) * bloque < enBloques(anterior) + enBloques(QFileInfo(copia).size() + 1);
+// Why the working copy `copia`, which the settings writer said written
+// but which came back cut with no cause seen, was cut: the system's own
+// answer (a full disk, or the account's quota) when the disk cannot hold
+// again what it held when the writer's write stopped; 0 when it can. The
+// writer tells no cause, and puts in place of the copy a temporary that a
+// full disk stopped, even before its first byte. When it stopped, the disk
+// held beside that temporary (the cut copy now) the copy it replaced
+// (`anterior`, its bytes) and the writer's lock file (a few lines, less
+// than a block), both gone since; its write wanted one more block. So
+// each is written again, as a file of its own beside the cut copy, and
+// the cut copy is given one more block: the system says whether they fit.
+// Neither the cut copy's size nor a count of free blocks decides: a write
+// that stopped with nothing written leaves an empty copy, a quota is not
+// in the count of free blocks, and how a disk lays out a file is its own.
+int sinSitioTrasCopia(const QString& copia, const QByteArray& anterior) {
+  const QDir carpeta = QFileInfo(copia).absoluteDir();
+  // The system's cause of a write that failed; 0 when all went, -1 when
+  // some did not go and the system told no cause.
+  const auto escribir = [](const QString& ruta, const QByteArray& datos, int banderas) {
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_WRONLY | O_CLOEXEC | banderas, 0600);
+    if (fd < 0) return errno;
+    int causa = 0;
+    const qsizetype escritos = escribirEnDescriptor(fd, datos, causa);
+    if (::close(fd) != 0 && causa == 0) causa = errno;
+    return causa != 0 ? causa : escritos == datos.size() ? 0 : -1;
+  };
+  const QString enLugarDeLaCopia = carpeta.filePath(QStringLiteral("sitio-copia"));
+  const QString enLugarDelCerrojo = carpeta.filePath(QStringLiteral("sitio-cerrojo"));
+  struct stat cortada {};
+  int causa = ::stat(QFile::encodeName(copia).constData(), &cortada) == 0 ? 0 : errno;
+  if (causa == 0) causa = escribir(enLugarDeLaCopia, anterior, O_CREAT | O_EXCL);
+  if (causa == 0) causa = escribir(enLugarDelCerrojo, QByteArray(128, '\n'), O_CREAT | O_EXCL);
+  if (causa == 0) causa = escribir(copia, QByteArray(qsizetype(qMax<blksize_t>(cortada.st_blksize, 1)), '\n'), O_APPEND);
+  QFile::remove(enLugarDeLaCopia);
+  QFile::remove(enLugarDelCerrojo);
+  return causa == ENOSPC || causa == EDQUOT ? causa : 0;
 }
 
 // Why the working copy did not come back whole from the settings writer:
@@ -97,10 +118,10 @@ bool discoLlenoTrasCopia(const QString& copia, qint64 anterior) {
 // stopped by it), else the system's cause of the write that failed
 // (`numero`, 0: none seen). A copy the writer said written but read back
 // cut (`anterior`: the bytes of the copy it replaced) was cut by a full
-// disk where discoLlenoTrasCopia says so.
-QString causaCopiaCortada(const QString& copia, int numero, std::optional<qint64> anterior = std::nullopt) {
+// disk where sinSitioTrasCopia says so.
+QString causaCopiaCortada(const QString& copia, int numero, const std::optional<QByteArray>& anterior = std::nullopt) {
   if (numero == EFBIG || enLimiteDeFichero(copia)) return kSuperaLimiteFichero;
-  if (numero == 0 && anterior && discoLlenoTrasCopia(copia, *anterior)) numero = ENOSPC;
+  if (numero == 0 && anterior) numero = sinSitioTrasCopia(copia, *anterior);
   const QString cortada = QStringLiteral("la copia de trabajo no ha quedado entera en el disco");
   if (numero != 0) return cortada + QStringLiteral(": ") + causaDelSistema(numero);
   return cortada;
@@ -242,7 +263,7 @@ ResultadoAjustes GuardadoAjustes::guardar(const CambiosAjustes& cambios) {
     return fallo(QStringLiteral("no se ha podido comprobar su copia de trabajo: %1").arg(causaDelSistema(errno)));
   {
     const QSettings s(leida, QSettings::IniFormat);
-    if (s.status() != QSettings::NoError || contenidoAjustes(s) != esperado) return fallo(causaCopiaCortada(leida, 0, actual.size()));
+    if (s.status() != QSettings::NoError || contenidoAjustes(s) != esperado) return fallo(causaCopiaCortada(leida, 0, actual));
   }
   const std::optional<QByteArray> nuevo = leerFichero(leida, lectura);
   if (!nuevo) return fallo(QStringLiteral("no se puede leer su copia de trabajo: %1").arg(causaDelSistema(lectura)));

@@ -114,7 +114,7 @@ FrmLeerUnikon::~FrmLeerUnikon() {
 bool FrmLeerUnikon::enviar(const QByteArray& bytes) {
   if (errorPuerto_) return false;
   if (puerto_->write(bytes) != bytes.size()) {
-    errorPuerto_ = QStringLiteral("ERROR: ") + puerto_->errorString();
+    errorPuerto_ = errorPuertoSerie(QStringLiteral("No se ha podido escribir en"), dispositivoAbierto_, *puerto_);
     return false;
   }
   return true;
@@ -169,6 +169,7 @@ void FrmLeerUnikon::leer() {
 
   QSerialPort puerto;
   puerto_ = &puerto;
+  dispositivoAbierto_ = dispositivo;
   recibido_.clear();
   errorPuerto_.reset();
   connect(&puerto, &QSerialPort::readyRead, this, [this] {
@@ -176,7 +177,7 @@ void FrmLeerUnikon::leer() {
   });
   connect(&puerto, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
     if (puerto_ && e != QSerialPort::NoError && e != QSerialPort::TimeoutError && puerto_->isOpen() && !errorPuerto_)
-      errorPuerto_ = QStringLiteral("ERROR: ") + puerto_->errorString();
+      errorPuerto_ = errorPuertoSerie(QStringLiteral("Ha fallado la comunicación con"), dispositivoAbierto_, *puerto_);
   });
   if (const auto error = abrirPuertoSerie(puerto, dispositivo, *configuracion)) {
     puerto_ = nullptr;

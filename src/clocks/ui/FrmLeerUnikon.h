@@ -74,6 +74,7 @@ class FrmLeerUnikon : public QDialog {
   QComboBox* dispositivo_ = nullptr;
 
   QSerialPort* puerto_ = nullptr;
+  QString dispositivoAbierto_;  // the device of puerto_, as the user chose it
   QEventLoop* espera_ = nullptr;
   QByteArray recibido_;  // bytes of the current slice
   QString texto_;

@@ -13,7 +13,10 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <exception>
+#include <optional>
+#include <utility>
 
 namespace vindaro::exportacion::ui {
 
@@ -44,14 +47,17 @@ QString nombreDeRuta(const QString& ruta) {
   return ruta.mid(corte + 1);
 }
 
+// The whole file, or why not by the system's cause in Spanish: one behind
+// a folder this account may not enter (it may well be there) is not told
+// as unreadable.
 QByteArray leerFichero(const QString& ruta) {
-  QFile f(ruta);
-  if (!f.open(QIODevice::ReadOnly))
-    throw ErrorCorreo{QStringLiteral("No se ha podido leer el fichero %1: %2").arg(ruta, f.errorString())};
-  QByteArray datos = f.readAll();
-  if (f.error() != QFileDevice::NoError)
-    throw ErrorCorreo{QStringLiteral("No se ha podido leer el fichero %1: %2").arg(ruta, f.errorString())};
-  return datos;
+  if (const int alcance = llegarA(ruta); alcance != 0 && alcance != ENOENT)
+    throw ErrorCorreo{textoInalcanzable(QStringLiteral("el fichero ") + ruta, alcance)};
+  int causa = 0;
+  std::optional<QByteArray> datos = vindaro::leerFichero(ruta, causa);
+  if (!datos)
+    throw ErrorCorreo{QStringLiteral("No se ha podido leer el fichero %1: %2.").arg(ruta, causaIlegible(causa))};
+  return std::move(*datos);
 }
 
 // The file whole on the disk, or the old one as it was and why.
@@ -300,9 +306,17 @@ bool cmdActDatos::EncriptarFicheroAnexo(const QString& ruta) {
   // A private copy, under the attachment's own name; the file on disk
   // stays as it was.
   try {
-    if (!copias_) copias_ = std::make_unique<QTemporaryDir>();
-    if (!copias_->isValid())
-      throw ErrorCorreo{QStringLiteral("No se ha podido crear la carpeta temporal: %1").arg(copias_->errorString())};
+    if (!copias_) {
+      copias_ = std::make_unique<QTemporaryDir>();
+      // A folder not made has no name: the system's temporary folder is
+      // told, with the system's cause.
+      if (!copias_->isValid()) {
+        const int causa = errno;
+        copias_.reset();
+        throw ErrorCorreo{QStringLiteral("No se ha podido crear una carpeta temporal en %1: %2.")
+                              .arg(QDir::toNativeSeparators(QDir::tempPath()), causaDelSistema(causa))};
+      }
+    }
     const QString carpeta = copias_->filePath(QString::number(cifrados_.size()));
     QDir().mkpath(carpeta);
     const QString copia = QDir(carpeta).filePath(nombreDeRuta(ruta));
