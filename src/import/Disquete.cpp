@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <dirent.h>
 
 namespace vindaro::importacion {
 
@@ -29,6 +30,23 @@ CopiaDisquete copiarDesdeDisquete(const QString& carpetaOrigen, const QString& c
   if (!origenCanonico.isEmpty() && origenCanonico == QFileInfo(temporal).canonicalFilePath()) {
     c.copiado = !origen.isEmpty();
     return c;
+  }
+  // A chosen folder that cannot be listed is not one without the package:
+  // told with the system's cause, and the package in temp left as it is.
+  if (origen.isEmpty()) {
+    if (const int causa = llegarA(carpetaOrigen); causa != 0) {
+      c.mensaje = falloCopia(textoInalcanzable(
+          QStringLiteral("la carpeta %1").arg(QDir::toNativeSeparators(carpetaOrigen)), causa));
+      return c;
+    }
+    if (DIR* d = ::opendir(QFile::encodeName(carpetaOrigen).constData())) {
+      ::closedir(d);
+    } else {
+      const int causa = errno;
+      c.mensaje = falloCopia(QStringLiteral("No se ha podido leer la carpeta %1: %2.")
+                                 .arg(QDir::toNativeSeparators(carpetaOrigen), causaIlegible(causa)));
+      return c;
+    }
   }
   // A new installation has no temp folder yet: the copy makes it, as the
   // export does; one that cannot be made is the preparation's message.

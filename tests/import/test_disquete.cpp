@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 namespace vindaro::importacion {
@@ -90,9 +91,10 @@ TEST(CopiaDisquete, FalloAlCopiarDiceElMotivo) {
 
 // Each step of the copy that the system refuses names its file and the
 // system's cause in Spanish: a package in the chosen folder this account
-// may not read, an old package in a temp folder it may not write in (it
-// stays), a copy into such a temp folder, and a folder of the package's
-// name in temp. Nothing is copied.
+// may not read, a chosen folder it may not list or cannot reach (not one
+// without the package: the old package in temp stays), an old package in a
+// temp folder it may not write in (it stays), a copy into such a temp
+// folder, and a folder of the package's name in temp. Nothing is copied.
 TEST(CopiaDisquete, CadaFalloDiceLaCausa) {
   const struct {
     const char* caso;
@@ -101,9 +103,16 @@ TEST(CopiaDisquete, CadaFalloDiceLaCausa) {
     bool carpetaEnTemp;  // a folder named 00101.ZIP in temp
     bool tempCerrada;    // temp without write permission
     const char* esperado;  // %1 the chosen folder, %2 temp
+    int modoOrigen = 0700;  // the chosen folder's permissions
+    const char* dentro = "";  // chosen: this folder inside the chosen one
   } casos[] = {
       {"paquete sin permiso de lectura", false, "", false, false,
        "No se ha podido leer el fichero %1/00101.ZIP: no tiene permiso de lectura (Permission denied)."},
+      {"carpeta elegida sin permiso de lectura", true, "00101.zip", false, false,
+       "No se ha podido leer la carpeta %1: no tiene permiso de lectura (Permission denied).", 0300},
+      {"carpeta elegida tras una que no se puede abrir", true, "00101.zip", false, false,
+       "No se puede acceder a la carpeta %1/sub: no hay permiso para entrar en una de sus carpetas (Permission denied).", 0600,
+       "sub"},
       {"paquete anterior en una carpeta sin escritura", true, "00101.zip", false, true,
        "No se pudo borrar el archivo anterior «%2/00101.zip»: permiso denegado (Permission denied)."},
       {"copia en una carpeta sin escritura", true, "", false, true,
@@ -116,7 +125,10 @@ TEST(CopiaDisquete, CadaFalloDiceLaCausa) {
     QTemporaryDir origen, trabajo;
     const QString temp = QDir(trabajo.path()).filePath("temp");
     ASSERT_TRUE(QDir().mkpath(temp));
-    const QString paquete = QDir(origen.path()).filePath("00101.ZIP");
+    const QString elegida =
+        QString(c.dentro) != "" ? QDir(origen.path()).filePath(QString::fromUtf8(c.dentro)) : origen.path();
+    ASSERT_TRUE(QDir().mkpath(elegida));
+    const QString paquete = QDir(elegida).filePath("00101.ZIP");
     escribirFichero(paquete, "paquete");
     if (!c.origenLegible) {
       ASSERT_TRUE(QFile::setPermissions(paquete, {}));
@@ -128,13 +140,15 @@ TEST(CopiaDisquete, CadaFalloDiceLaCausa) {
     if (c.tempCerrada) {
       ASSERT_TRUE(QFile::setPermissions(temp, QFile::ReadOwner | QFile::ExeOwner));
     }
+    ASSERT_EQ(::chmod(QFile::encodeName(origen.path()).constData(), mode_t(c.modoOrigen)), 0);
     CopiaDisquete r;
     {
       // Root passes over permissions: held to them as any user.
       const fixtures::ConPermisosDeUsuario comoUsuario;
       ASSERT_TRUE(comoUsuario.hecho());
-      r = copiarDesdeDisquete(origen.path(), trabajo.path(), {"38000", "00101"});
+      r = copiarDesdeDisquete(elegida, trabajo.path(), {"38000", "00101"});
     }
+    ::chmod(QFile::encodeName(origen.path()).constData(), 0700);
     QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_FALSE(r.copiado);
     ASSERT_TRUE(r.mensaje);

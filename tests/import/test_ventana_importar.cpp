@@ -394,25 +394,33 @@ class TestVentanaImportar : public QObject, public PruebaVentana {
 
   // A package from a chosen folder, found in any case; Cancel ends the run
   // with nothing copied and nothing said; a folder without it: no package;
-  // one cut short on the way is damaged, not missing.
+  // one cut short on the way is damaged, not missing; a folder this account
+  // may not list is told so, and the run ends there: the old package left
+  // in temp is not taken for the one sought.
   void copiaDesdeDisquete_data() {
     QTest::addColumn<QString>("enCarpeta");  // the package's name there; empty: none
     QTest::addColumn<bool>("cancelar");
-    QTest::addColumn<QStringList>("esperados");
+    QTest::addColumn<QStringList>("esperados");  // %1: the chosen folder
     QTest::addColumn<bool>("cortado");       // the package there holds its first half only
+    QTest::addColumn<bool>("sinLectura");    // the chosen folder without read permission
     QTest::newRow("copia") << "00101.zip" << false
                            << QStringList({importacion::kAvisoLargo, kFinalizadoDosFuera,
                                            "¿Desea ver el informe de incidencias del Club 00101?"})
-                           << false;
-    QTest::newRow("sin paquete") << "" << false << QStringList{importacion::kSinArchivo} << false;
-    QTest::newRow("cancelar") << "00101.ZIP" << true << QStringList() << false;
-    QTest::newRow("cortado") << "00101.ZIP" << false << QStringList{importacion::kArchivoDanado} << true;
+                           << false << false;
+    QTest::newRow("sin paquete") << "" << false << QStringList{importacion::kSinArchivo} << false << false;
+    QTest::newRow("cancelar") << "00101.ZIP" << true << QStringList() << false << false;
+    QTest::newRow("cortado") << "00101.ZIP" << false << QStringList{importacion::kArchivoDanado} << true << false;
+    QTest::newRow("carpeta sin lectura")
+        << "00101.ZIP" << false
+        << QStringList{"No se ha podido leer la carpeta %1: no tiene permiso de lectura (Permission denied)."}
+        << false << true;
   }
   void copiaDesdeDisquete() {
     QFETCH(QString, enCarpeta);
     QFETCH(bool, cancelar);
     QFETCH(QStringList, esperados);
     QFETCH(bool, cortado);
+    QFETCH(bool, sinLectura);
     instalacion("38000");
     QVERIFY(QDir().mkpath(temporal()));
     escribirFichero(QDir(temporal()).filePath("00101.ZIP"), "viejo");
@@ -427,10 +435,21 @@ class TestVentanaImportar : public QObject, public PruebaVentana {
     auto v = abrir();
     respuestas = {false};
     responderCarpeta(cancelar ? QString() : carpeta.path());
-    traspasarPorTeclas(v.get(), "101", true);
+    if (sinLectura) {
+      QVERIFY(QFile::setPermissions(carpeta.path(), QFile::WriteOwner | QFile::ExeOwner));
+      // Root passes over permissions: held to them as any user.
+      const fixtures::ConPermisosDeUsuario comoUsuario;
+      QVERIFY(comoUsuario.hecho());
+      traspasarPorTeclas(v.get(), "101", true);
+    } else {
+      traspasarPorTeclas(v.get(), "101", true);
+    }
+    QFile::setPermissions(carpeta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    esperados.replaceInStrings("%1", carpeta.path());
     QCOMPARE(textos(), esperados);
-    if (cancelar) QCOMPARE(leer(QDir(temporal()).filePath("00101.ZIP")), QByteArray("viejo"));
-    QCOMPARE(registro().value(0), cancelar || cortado || enCarpeta.isEmpty() ? QString() : "00101|" + kInicio);
+    if (cancelar || sinLectura) QCOMPARE(leer(QDir(temporal()).filePath("00101.ZIP")), QByteArray("viejo"));
+    QCOMPARE(registro().value(0),
+             cancelar || cortado || sinLectura || enCarpeta.isEmpty() ? QString() : "00101|" + kInicio);
   }
 
   // The chooser of the disk opens at the folder the last package was taken

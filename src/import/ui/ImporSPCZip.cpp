@@ -385,8 +385,13 @@ bool ImporSPCZip::copiarDesdeDisquete() {
                                                  {sesion_.parametros.gClubPorDefecto, cajaClub_->text()});
       }))
     return true;
-  // A failed copy is told; the preparation then says what it finds.
-  if (copia.mensaje) Mensajes::mostrar(*copia.mensaje, this);
+  // A failed copy is told and ends the run: what temp may still hold is
+  // not the package sought. A folder without the package goes on, and the
+  // preparation says there is none.
+  if (copia.mensaje) {
+    Mensajes::mostrar(*copia.mensaje, this);
+    return false;
+  }
   return true;
 }
 

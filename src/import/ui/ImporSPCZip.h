@@ -54,8 +54,8 @@ class ImporSPCZip : public QDialog {
   // box left by Tab, Shift+Tab or the mouse) the focus stays where it goes.
   bool procesarClub(bool conMensaje = true);
   void salirDeFecha(QLineEdit* caja);
-  // The package fetched from a chosen folder; false when the chooser was
-  // cancelled (the run ends).
+  // The package fetched from a chosen folder; false when the run ends there:
+  // the chooser cancelled, or the copy failed (told).
   bool copiarDesdeDisquete();
   SolicitudImportacion solicitud() const;
 
