@@ -185,7 +185,20 @@ class WebConPaso : public anillas::WebRangosAnillas {
 // holds its rings for waits for the first one's lock of ESP0001301, which
 // commits meanwhile. Once it has the lock, its look-up sees that ring and
 // brings it up to date: every ring once on the web.
-class RangosALaVez : public BaseSubidas {};
+class RangosALaVez : public BaseSubidas {
+ protected:
+  // Whether a connection of the test's database comes to wait for a named
+  // lock before `terminada` (the waiting side ended without waiting).
+  bool esperaUnBloqueo(const std::atomic<bool>& terminada) {
+    while (!terminada) {
+      if (valor(admin, "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = ? AND STATE = 'User lock'",
+                {servidor->base})
+              .toInt() > 0)
+        return true;
+    }
+    return false;
+  }
+};
 
 TEST_F(RangosALaVez, CadaAnillaUnaVezEnLaWeb) {
   escribir(admin, "INSERT INTO vuv_contsocios (idSocio, Codigo, Nombre, idDireccion) VALUES (51, '0001', 'Juan', 17)");
@@ -225,12 +238,7 @@ TEST_F(RangosALaVez, CadaAnillaUnaVezEnLaWeb) {
   // The first installation's unit ends once the other waits for its lock
   // (or has ended without waiting).
   escrita.acquire();
-  while (!terminada &&
-         valor(admin, "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = ? AND STATE = 'User lock'",
-               {servidor->base})
-                 .toInt() == 0) {
-  }
-  const bool sinEsperar = terminada;
+  const bool sinEsperar = !esperaUnBloqueo(terminada);
   seguir.release();
   primera.join();
   otra.join();
@@ -294,12 +302,7 @@ TEST_F(RangosALaVez, LaConsultaEsperaALaFederacion) {
   // The give's unit ends once the update waits for a lock (or has ended
   // without waiting).
   escrita.acquire();
-  while (!terminada &&
-         valor(admin, "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = ? AND STATE = 'User lock'",
-               {servidor->base})
-                 .toInt() == 0) {
-  }
-  const bool sinEsperar = terminada;
+  const bool sinEsperar = !esperaUnBloqueo(terminada);
   seguir.release();
   federacion.join();
   socio.join();
