@@ -68,8 +68,8 @@ void crearEsquemaCenso(const QSqlDatabase& db) {
       "CREATE INDEX vuv_contpalomas_anilla ON vuv_contpalomas (NumeroAnillaFormateado, anio)",
       "CREATE INDEX vuv_contpalomas_idDireccion ON vuv_contpalomas (idDireccion)",
       "CREATE INDEX vuv_contpalomas_idSocio ON vuv_contpalomas (idSocio)",
-      "CREATE TABLE vuv_contpalomasIncidencias (idPaloma INTEGER, NumeroAnilla TEXT, Anio INTEGER, idSocio INTEGER, "
-      "idClub INTEGER, Tipo INTEGER, Incidencia TEXT)",
+      ("CREATE TABLE vuv_contpalomasIncidencias (idPaloma INTEGER, NumeroAnilla TEXT, Anio INTEGER, idSocio INTEGER, "
+       "idClub INTEGER, Tipo INTEGER, Incidencia TEXT)"),
       "CREATE INDEX vuv_contpalomasIncidencias_idPaloma ON vuv_contpalomasIncidencias (idPaloma)",
       "CREATE TABLE club (Codigo TEXT, Nombre TEXT, idPasarelaClub INTEGER)",
       "CREATE INDEX club_Codigo ON club (Codigo)",
