@@ -1174,7 +1174,6 @@ TEST(LlavesWeb, DosRetenidasSueltasUnaTrasOtra) {
           } else {
             vista.clear();
           }
-          std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
       } catch (const ErrorBD& e) {
         fallaVigia = e.texto();
