@@ -217,8 +217,10 @@ QString motivoTamano(const ComprobacionCampo& c, const QString& campo, const Val
   }
 }
 
-// Why a value failed a column of its kind, when it is not a text's size.
-QString motivoClase(const ComprobacionCampo& c, const QString& campo) {
+// Why a value failed its column: its size (`porTamano`, motivoTamano's
+// answer) when that is why, else what the column's kind wants.
+QString motivoFallo(const ComprobacionCampo& c, const QString& campo, const QString& porTamano) {
+  if (!porTamano.isEmpty()) return porTamano;
   switch (c.clase) {
     case ClaseCampo::Entero: return QStringLiteral("El campo %1 no trae un número entero").arg(campo);
     case ClaseCampo::SiNo: return QStringLiteral("El campo %1 no trae un sí o un no").arg(campo);
@@ -439,10 +441,11 @@ bool CopiaRegistros::fijar(int propio, const QVariant& valor) {
   if (admitido) {
     motivosPropios_[propio].clear();
   } else {
-    motivosPropios_[propio] = valor.typeId() == QMetaType::QByteArray
-                                  ? QString()
-                                  : motivoTamano(campo.comprobacion, campo.nombre, valor.toString().size());
-    if (motivosPropios_[propio].isEmpty()) motivosPropios_[propio] = motivoClase(campo.comprobacion, campo.nombre);
+    motivosPropios_[propio] =
+        motivoFallo(campo.comprobacion, campo.nombre,
+                    valor.typeId() == QMetaType::QByteArray
+                        ? QString()
+                        : motivoTamano(campo.comprobacion, campo.nombre, valor.toString().size()));
   }
   propios_[propio] = admitido && admitido->isValid() ? *admitido : valor;
   return admitido.has_value();
@@ -473,9 +476,7 @@ CopiaRegistros::Revision CopiaRegistros::revisar() {
       continue;
     }
     c.fallido = true;
-    QString motivo = motivoTamano(c.comprobacion, c.nombre, v);
-    if (motivo.isEmpty()) motivo = motivoClase(c.comprobacion, c.nombre);
-    r.fallos.push_back({c.nombre, c.clave, std::move(motivo)});
+    r.fallos.push_back({c.nombre, c.clave, motivoFallo(c.comprobacion, c.nombre, motivoTamano(c.comprobacion, c.nombre, v))});
     if (c.clave)
       r.clave = true;
     else

@@ -248,11 +248,9 @@ std::vector<Mensaje> recodificarSocios(const QSqlDatabase& principal) {
   std::vector<Recodificado> aCambiar;
   for (const Fila& f : filas(principal, QStringLiteral("SELECT Club, Codigo FROM Socio ORDER BY Club, Codigo"))) {
     const QString codigo = f.value(QStringLiteral("Codigo")).toString();
-    if (codigo.size() != 3) continue;
-    bool digitos = true;
-    for (QChar c : codigo) digitos = digitos && c >= u'0' && c <= u'9';
-    if (!digitos) continue;
-    aCambiar.push_back({{f.value(QStringLiteral("Club")).toString(), codigo}, QStringLiteral("0") + codigo});
+    const std::optional<QString> nuevo = codigoDeCuatroCifras(codigo);
+    if (!nuevo) continue;
+    aCambiar.push_back({{f.value(QStringLiteral("Club")).toString(), codigo}, *nuevo});
   }
   if (aCambiar.empty()) return {};
 

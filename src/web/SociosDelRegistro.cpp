@@ -12,13 +12,14 @@ QString clave(const QString& club, const QString& codigo) {
   return club.trimmed().toUpper() + u'/' + codigo.trimmed().toUpper();
 }
 
-bool soloDigitos(const QString& t) {
-  for (QChar c : t)
-    if (c < u'0' || c > u'9') return false;
-  return !t.isEmpty();
-}
-
 }  // namespace
+
+std::optional<QString> codigoDeCuatroCifras(const QString& codigo) {
+  if (codigo.size() != 3) return std::nullopt;
+  for (QChar c : codigo)
+    if (c < u'0' || c > u'9') return std::nullopt;
+  return QStringLiteral("0") + codigo;
+}
 
 SociosDelRegistro::SociosDelRegistro(const QSqlDatabase& principal) {
   for (const Fila& f : filas(principal, QStringLiteral("SELECT Club, Codigo FROM Socio ORDER BY Club, Codigo"))) {
@@ -32,8 +33,8 @@ QString SociosDelRegistro::codigo(const QString& club, const QString& codigoWeb)
   const QString c = codigoWeb.trimmed();
   if (c.isEmpty()) return {};
   QStringList candidatos{c};
-  if (soloDigitos(c) && c.size() == 3) candidatos << QStringLiteral("0") + c;
-  if (soloDigitos(c) && c.size() == 4 && c.startsWith(u'0')) candidatos << c.mid(1);
+  if (const auto cuatro = codigoDeCuatroCifras(c)) candidatos << *cuatro;
+  if (c.startsWith(u'0') && codigoDeCuatroCifras(c.mid(1)) == c) candidatos << c.mid(1);
   for (const QString& k : candidatos) {
     const auto hallado = codigos_.constFind(clave(club, k));
     if (hallado != codigos_.constEnd()) return *hallado;

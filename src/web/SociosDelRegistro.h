@@ -11,8 +11,13 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
+#include <optional>
 
 namespace vindaro::web {
+
+// The four-digit form of a member code of three digits, "0" before it, as
+// "Actualizar Código Socio" makes it; nothing for any other code.
+std::optional<QString> codigoDeCuatroCifras(const QString& codigo);
 
 class SociosDelRegistro {
  public:
