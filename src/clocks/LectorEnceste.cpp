@@ -149,20 +149,23 @@ void aplicarFicheroEnceste(const RecorridoEnceste& recorrer, OperacionesMesa& me
       }
       return marcas;
     };
-    // A pigeon basketed before this reading (by hand, or by an earlier
-    // reading of the file) keeps its place in the clock's order, as on a
-    // first reading: the pigeons after it take the marks of their own
-    // places. Held at this desk with the marks of its place, it is already
-    // there: nothing is written. Held otherwise (other marks, another
-    // release point) the desk refuses it below, as ever; so it does a ring
-    // the file gives again.
+    // A pigeon this desk holds (basketed here before this reading, by hand
+    // or by an earlier reading of the file) keeps its place in the clock's
+    // order, as on a first reading: the pigeons after it take the marks of
+    // their own places. Held with the marks of its place, it is already
+    // there: nothing is written; held with other marks the desk refuses it
+    // below. One basketed elsewhere on the date (another release point)
+    // is not this desk's: the desk refuses it below and it takes no place,
+    // as any refused pick; so does a ring the file gives again.
     const QString clave = anilla + u'-' + QString::number(anio);
-    if (!vistas.contains(clave) && mesa.palomaEncestada({anilla, anio})) {
-      vistas.insert(clave);
-      ++orden;
-      if (mesa.marcasEncestada({anilla, anio}) == marcasEn(orden)) {
-        ++hecho.yaEstaban;
-        return true;
+    if (!vistas.contains(clave)) {
+      if (const auto marcas = mesa.marcasEncestada({anilla, anio})) {
+        vistas.insert(clave);
+        ++orden;
+        if (*marcas == marcasEn(orden)) {
+          ++hecho.yaEstaban;
+          return true;
+        }
       }
     }
     // The desk's refusal, with its reason; one without a reason is told

@@ -49,9 +49,11 @@ std::optional<Mensaje> recorrerFicheroEnceste(QIODevice& dispositivo, const QStr
 // member's flyable pigeons: pick it (a refused pick is told and skipped,
 // without counting it in the clock order), mark its races by clock order
 // and quota, and accept it (a refused accept is told and the selection is
-// cleared). A pigeon the desk already holds takes its place in the clock
+// cleared). A pigeon the desk already holds (its entry of the date at the
+// desk's release point, marcasEncestada) takes its place in the clock
 // order; held with the marks of that place it is already there and
-// nothing is written, else the desk's refusal is told. Messages go to
+// nothing is written, else the desk's refusal is told. One basketed that
+// day elsewhere is refused by the desk and takes no place. Messages go to
 // `avisar` in order. A failure of the database ends the reading. The
 // lines entered, already there and left out go to `cuenta`.
 void aplicarFicheroEnceste(const LecturaEnceste& lectura, OperacionesMesa& mesa, const Avisador& avisar,

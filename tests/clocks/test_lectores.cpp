@@ -187,6 +187,7 @@ class MesaFalsa : public OperacionesMesa {
   std::set<std::pair<QString, int>> disponibles;
   std::set<std::pair<QString, int>> rechazarAceptar;  // "Aceptar" refuses these
   std::set<std::pair<QString, int>> fallarAceptar;    // "Aceptar" fails on these, as a lost database
+  std::set<std::pair<QString, int>> enOtroPunto;      // basketed on the date at another release point
 
   // What happened: each entered pigeon with its marks, and every call.
   struct Entrada {
@@ -204,7 +205,8 @@ class MesaFalsa : public OperacionesMesa {
     return disponibles.count({p.numero.trimmed(), p.anio}) > 0;
   }
   bool palomaEncestada(const Anilla& p) const override {
-    return std::any_of(entradas.begin(), entradas.end(),
+    return enOtroPunto.count({p.numero, p.anio}) > 0 ||
+           std::any_of(entradas.begin(), entradas.end(),
                        [&](const Entrada& e) { return e.anilla == p.numero && e.anio == p.anio; });
   }
   std::optional<std::map<int, ColumnaMarca>> marcasEncestada(const Anilla& p) const override {
@@ -217,6 +219,8 @@ class MesaFalsa : public OperacionesMesa {
     const int anio = p.anio;
     llamadas << QStringLiteral("elegir %1-%2").arg(anilla).arg(anio);
     if (elegida_) return ResultadoMesa::rechazo({TipoMensaje::Critico, {}, QStringLiteral("Hay una paloma elegida.")});
+    if (enOtroPunto.count({anilla, anio}))
+      return ResultadoMesa::rechazo({TipoMensaje::Critico, {}, QStringLiteral("Paloma ya seleccionada.")});
     for (const auto& e : entradas)
       if (e.anilla == anilla && e.anio == anio)
         return ResultadoMesa::rechazo({TipoMensaje::Critico, {}, QStringLiteral("Paloma ya seleccionada.")});
@@ -414,6 +418,12 @@ TEST(LectorEnceste, LeidoDosVecesCadaPalomaEnSuLugarDelReloj) {
       {"una paloma encestada a mano con otras marcas", {1, 2, 3, 4}, aMano(1, 2), nada,
        {en(1, 2), en(2, 2), en(3, 3), en(4, 4)}, {en(1, 2), en(2, 2), en(3, 3), en(4, 4)},
        {ya}, {ya}, {3, 0, 1}, {0, 3, 1}, true},
+      // Basketed that day at another release point: the desk refuses it
+      // and it takes no place; pigeon 2 is the clock's first.
+      {"una paloma encestada a mano en otro punto de suelta", {1, 2, 3, 4},
+       [](MesaFalsa& m) { m.enOtroPunto = {{QStringLiteral("ESP0000001"), 2020}}; }, nada,
+       {en(2, 1), en(3, 2), en(4, 3)}, {en(2, 1), en(3, 2), en(4, 3)},
+       {ya}, {ya}, {3, 0, 1}, {0, 3, 1}, true},
       {"una anilla dos veces en el fichero", {1, 2, 1, 3}, nada, nada,
        {en(1, 1), en(2, 2), en(3, 3)}, {en(1, 1), en(2, 2), en(3, 3)},
        {ya}, {ya}, {3, 0, 1}, {0, 3, 1}, true},
@@ -520,6 +530,40 @@ TEST(LectorEnceste, LeidoDosVecesEnLaMesaDelSocio) {
   EXPECT_EQ(std::tuple(segunda.cuenta.tomadas, segunda.cuenta.yaEstaban, segunda.cuenta.dejadas), std::tuple(0, 3, 0));
   EXPECT_FALSE(finEnceste(segunda.cuenta));
   EXPECT_EQ(guardado(true), antes);
+}
+
+// The file's pigeons 1, 2 and 3 at the member's desk (release point 101),
+// pigeon 1 basketed by hand that day at release point 102 for race 60:
+// the desk refuses it, and it takes no place in the clock's order, so
+// pigeon 2 is the series race's first (SD) and pigeon 3 its second (SE).
+// Pigeon 1's entry is left as it was.
+TEST(LectorEnceste, EncestadaEnOtroPuntoNoTomaLugarEnLaMesaDelSocio) {
+  using namespace dia_mesa;
+  FijarHoy([] { return QDate(2014, 6, 1); });
+  const auto hoy = qScopeGuard([] { FijarHoy({}); });
+  fixtures::BaseTemporal b;
+  cargarDiaMesa(b.db);
+  ejecutar(b.db, "UPDATE Serie SET Numero = '50' WHERE Fecha = ?", {kFechaMesa});
+  concurso(b.db, QStringLiteral("60"), QStringLiteral("50"), QStringLiteral("102"));
+  for (int n = 1; n <= 3; ++n) paloma(b.db, QStringLiteral("ESP000000%1").arg(n), 2014);
+  entrada(b.db, QStringLiteral("ESP0000001"), 2014, {{QStringLiteral("60"), QStringLiteral("SD")}});
+  MesaEnceste mesa(b.db, entrega());
+  mesa.cargar();
+
+  QStringList lineas = cabecera();
+  for (int n = 1; n <= 3; ++n) lineas << lineaEnceste(n, QStringLiteral("ES"), QString::number(n), QStringLiteral("14"));
+  lineas << QStringLiteral("------");
+  const Ejecucion e = leerEn(mesa, fichero(lineas));
+  EXPECT_EQ(e.mensajes, QStringList{QStringLiteral("Paloma ya seleccionada.")});
+  EXPECT_EQ(std::tuple(e.cuenta.tomadas, e.cuenta.yaEstaban, e.cuenta.dejadas), std::tuple(2, 0, 1));
+  QStringList guardado;
+  for (const Fila& f : filas(b.db,
+                             "SELECT Paloma || ' ' || NConcurso || ':' || Modalidad AS m FROM PaloSeri "
+                             "WHERE Fecha = ? ORDER BY Paloma, NConcurso",
+                             {kFechaMesa}))
+    guardado << f.value("m").toString();
+  EXPECT_EQ(guardado, (QStringList{"ESP0000001 60:SD", "ESP0000002 01:CO", "ESP0000002 03:CO", "ESP0000002 50:SD",
+                                   "ESP0000003 01:CO", "ESP0000003 03:CO", "ESP0000003 50:SE"}));
 }
 
 // One line of every kind: each pigeon line ends entered or told with why
