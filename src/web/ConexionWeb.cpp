@@ -1,11 +1,13 @@
 #include "web/ConexionWeb.h"
 
+#include "app/datos/Sentencia.h"
 #include "app/datos/Unidades.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QSqlQuery>
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <thread>
 
@@ -35,7 +37,31 @@ QString nombreLlave(const QString& base, const QString& clave) {
          QString::fromLatin1(
              QCryptographicHash::hash((base + QLatin1Char('\n') + clave).toUtf8(), QCryptographicHash::Sha1).toHex());
 }
+// The server's id of the connection, and when the server started (to the
+// second): an id names one connection only within one run of the server.
+ConexionWeb::Hilo idHilo(const QSqlDatabase& db) {
+  Sentencia s(db, QStringLiteral("SELECT CONNECTION_ID(), UNIX_TIMESTAMP() - CAST(VARIABLE_VALUE AS SIGNED) "
+                                 "FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = 'UPTIME'"));
+  if (!s.siguiente()) return {};
+  return {s.entero(0), s.entero(1)};
+}
 }  // namespace
+
+// A connection lost while the server still ran a statement of it (one the
+// read time-out cut, the answer lost on the way) keeps running there, its
+// named locks held, until the statement ends. Ended first, so that the
+// unit run again on `nueva` never waits on its own earlier statement. A
+// connection the server has already closed is no longer there: nothing to
+// end.
+void ConexionWeb::terminarPerdida(const QSqlDatabase& nueva, const Hilo& actual) {
+  const Hilo perdido = std::exchange(hiloPerdido_, Hilo{});
+  if (perdido.id <= 0 || actual.id <= 0) return;
+  // A server started again since (its start told to the second) gives its
+  // ids anew: the number may be another's connection now.
+  if (std::abs(perdido.arranque - actual.arranque) > 1 || perdido.id >= actual.id) return;
+  QSqlQuery q(nueva);
+  q.exec(QStringLiteral("KILL CONNECTION %1").arg(perdido.id));  // a number the server gave, not a text
+}
 
 ConexionWeb::ConexionWeb(DatosServidor datos, Reintentos reintentos)
     : datos_(std::move(datos)), reintentos_(reintentos) {}
@@ -50,6 +76,7 @@ const QSqlDatabase& ConexionWeb::db() {
     huboConexion_ = true;
     if (!prestadaAislada_) {
       aislar(prestada_);
+      hilo_ = idHilo(prestada_);
       prestadaAislada_ = true;
     }
     return prestada_;
@@ -58,6 +85,8 @@ const QSqlDatabase& ConexionWeb::db() {
     Conexion nueva(abrirMysql(datos_));
     huboConexion_ = true;
     aislar(nueva);
+    hilo_ = idHilo(nueva);
+    terminarPerdida(nueva, hilo_);
     propia_ = std::move(nueva);
   }
   huboConexion_ = true;
@@ -82,6 +111,7 @@ bool ConexionWeb::conectar() {
 void ConexionWeb::cerrar() {
   prestada_ = QSqlDatabase();  // its opener closes it
   propia_ = Conexion();
+  hilo_ = {};
 }
 
 void ConexionWeb::tomarLlaves(const QSqlDatabase& db, const QStringList& claves) {
@@ -95,33 +125,41 @@ void ConexionWeb::tomarLlaves(const QSqlDatabase& db, const QStringList& claves)
   nombres.removeDuplicates();
   if (nombres.isEmpty()) return;
   conLlaves_ = db;
-  llaves_ << nombres;
   const int segundos = segundosLlave(datos_);
   const QDeadlineTimer plazo(std::chrono::seconds(segundos), Qt::PreciseTimer);
-  // First all in one statement without waiting, in order: the first held
-  // by another session ends it, those before it taken.
-  QStringList tomas;
-  QVariantList valores;
-  for (const QString& n : nombres) {
-    tomas << QStringLiteral("GET_LOCK(?, 0)");
-    valores << n;
-  }
-  if (valor(db, QStringLiteral("SELECT ") + tomas.join(QStringLiteral(" AND ")), valores).toInt() == 1) return;
-  // Then one by one in the same order, those not taken yet waited for
-  // within what is left of the wait: no statement waits past it, so none
-  // reaches the read time-out. What is left goes to the millisecond (the
-  // server takes a fraction of a second): whole seconds rounded down would
-  // cut each wait short by up to one, and a key freed within the wait be
-  // refused as not freed in all of it.
-  for (const QString& n : nombres) {
-    const double quedan = double(std::max<qint64>(0, plazo.remainingTime())) / 1000.0;
-    const QVariant tomada =
-        valor(db, QStringLiteral("SELECT IF(IS_USED_LOCK(?) = CONNECTION_ID(), 1, GET_LOCK(?, ?))"), {n, n, quedan});
-    if (tomada.toInt() != 1)
-      throw ErrorBD(QStringLiteral("Otra subida a la WEB está escribiendo las mismas filas y no ha "
-                                   "terminado en %1 segundos: no se ha guardado nada de esta operación. Espere a "
-                                   "que termine y vuelva a intentarlo.")
-                        .arg(segundos));
+  // In pieces of kLlavesPorSentencia names, in order: no statement grows
+  // with the unit, so none nears the read time-out or the limit of values
+  // a statement binds.
+  for (qsizetype desde = 0; desde < nombres.size(); desde += kLlavesPorSentencia) {
+    const QStringList pieza = nombres.mid(desde, kLlavesPorSentencia);
+    // First all of the piece in one statement without waiting: the first
+    // held by another session ends it, those before it taken.
+    QStringList tomas;
+    QVariantList valores;
+    for (const QString& n : pieza) {
+      tomas << QStringLiteral("GET_LOCK(?, 0)");
+      valores << n;
+    }
+    // Noted before they are asked for: a name taken by a statement that
+    // then fails is released with the unit's.
+    for (const QString& n : pieza) llaves_.insert(n);
+    if (valor(db, QStringLiteral("SELECT ") + tomas.join(QStringLiteral(" AND ")), valores).toInt() == 1) continue;
+    // Then one by one in the same order, those not taken yet waited for
+    // within what is left of the wait: no statement waits past it, so none
+    // reaches the read time-out. What is left goes to the millisecond (the
+    // server takes a fraction of a second): whole seconds rounded down would
+    // cut each wait short by up to one, and a key freed within the wait be
+    // refused as not freed in all of it.
+    for (const QString& n : pieza) {
+      const double quedan = double(std::max<qint64>(0, plazo.remainingTime())) / 1000.0;
+      const QVariant tomada =
+          valor(db, QStringLiteral("SELECT IF(IS_USED_LOCK(?) = CONNECTION_ID(), 1, GET_LOCK(?, ?))"), {n, n, quedan});
+      if (tomada.toInt() != 1)
+        throw ErrorBD(QStringLiteral("Otra subida a la WEB está escribiendo las mismas filas y no ha "
+                                     "terminado en %1 segundos: no se ha guardado nada de esta operación. Espere a "
+                                     "que termine y vuelva a intentarlo.")
+                          .arg(segundos));
+    }
   }
 }
 
@@ -129,13 +167,18 @@ void ConexionWeb::soltarLlaves() noexcept {
   if (llaves_.isEmpty()) return;
   try {
     if (conLlaves_.isOpen()) {
-      QStringList sueltas;
-      QVariantList valores;
-      for (const QString& n : llaves_) {
-        sueltas << QStringLiteral("RELEASE_LOCK(?)");
-        valores << n;
+      // In pieces, as they were taken. A name not held (asked for by a
+      // statement that failed) is released as nothing.
+      const QStringList todas(llaves_.begin(), llaves_.end());
+      for (qsizetype desde = 0; desde < todas.size(); desde += kLlavesPorSentencia) {
+        QStringList sueltas;
+        QVariantList valores;
+        for (const QString& n : todas.mid(desde, kLlavesPorSentencia)) {
+          sueltas << QStringLiteral("RELEASE_LOCK(?)");
+          valores << n;
+        }
+        valor(conLlaves_, QStringLiteral("SELECT ") + sueltas.join(QStringLiteral(", ")), valores);
       }
-      valor(conLlaves_, QStringLiteral("SELECT ") + sueltas.join(QStringLiteral(", ")), valores);
     }
   } catch (...) {
   }
@@ -148,6 +191,7 @@ bool ConexionWeb::bloqueoMutuo(const ErrorBD& e) { return unidades::esBloqueoMut
 bool ConexionWeb::otraVez(const ErrorBD& e) {
   const bool perdida = servidorAusente(e.codigoMotor()) || (abierta() && !responde(db()));
   if (!perdida) return false;
+  hiloPerdido_ = hilo_;
   cerrar();
   if (intentos_ > reintentos_.veces) {
     perdida_.emplace(e.texto(), TipoErrorBD::UnidadPerdida, e.codigoMotor());

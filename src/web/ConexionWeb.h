@@ -41,6 +41,7 @@
 #include "app/datos/Datos.h"
 #include "app/reglas/ParametrosSistema.h"
 
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -123,6 +124,14 @@ class ConexionWeb {
   // Times a unit is done again in a row after a deadlock before the
   // deadlock reaches the caller.
   static constexpr int kVecesBloqueoMutuo = 10;
+  // The most named locks one statement takes or releases (tomarLlaves).
+  static constexpr qsizetype kLlavesPorSentencia = 100;
+  // A connection at the server: its id (CONNECTION_ID()) and when the
+  // server started, in seconds since 1970.
+  struct Hilo {
+    qint64 id = 0;
+    qint64 arranque = 0;
+  };
 
   // Inside unidad(), on its connection `db`: takes the server's named lock
   // of each of `claves` (a text naming one row of the web by its table and
@@ -190,6 +199,9 @@ class ConexionWeb {
   // and another attempt is due (then it has waited and closed the old one).
   // Throws the lost unit's ErrorBD when the attempts are spent.
   bool otraVez(const ErrorBD& e);
+  // On a new connection, before a unit is run again: ends at the server
+  // the connection lost last (hiloPerdido_), if it is still there.
+  void terminarPerdida(const QSqlDatabase& nueva, const Hilo& actual);
   // Whether the unit was undone to end a deadlock.
   static bool bloqueoMutuo(const ErrorBD& e);
   // Releases the named locks the unit took; never throws (on a lost
@@ -205,8 +217,13 @@ class ConexionWeb {
   Conexion propia_;           // the one this object opened
   QSqlDatabase prestada_;     // the one it was given, until it is lost
   bool prestadaAislada_ = false;  // its units' isolation set
-  QStringList llaves_;            // the named locks of the unit under way
+  QSet<QString> llaves_;          // the named locks of the unit under way
   QSqlDatabase conLlaves_;        // its connection
+  // The server's id of the connection in use (CONNECTION_ID()), and of the
+  // one last lost: a statement of it the server may still be running is
+  // ended before a unit is run again.
+  Hilo hilo_;
+  Hilo hiloPerdido_;
   int intentos_ = 0;
   std::optional<ErrorBD> fallo_;
   std::optional<ErrorBD> perdida_;  // the unit lost for good, once one is

@@ -1057,6 +1057,45 @@ TEST(LlavesWeb, RetenidaPorOtraConexion) {
   }
 }
 
+// A unit whose statement outlasts the read time-out is lost and run again
+// on a new connection, while the server still runs the statement of the
+// first, holding the key the first attempt took. The second attempt
+// takes that key at once: it never waits on its own earlier statement
+// (nor is refused as if another upload held it), and the first
+// connection is ended at the server.
+TEST(LlavesWeb, UnidadRehechaNoEsperaASuSentenciaAnterior) {
+  pruebas::BaseWeb base;
+  if (!base.disponible) GTEST_SKIP() << pruebas::kSinServidor;
+  escribir(base.db, "DELETE FROM vuv_actualizaciones");
+  const QString llave = QStringLiteral("prueba\nunidad rehecha");
+  ConexionWeb web(conEsperaDeLlave(base.datos), pruebas::reintentosBreves());
+  long long primera = 0;
+  int vueltas = 0;
+  try {
+    web.unidad([&](const QSqlDatabase& db) {
+      web.tomarLlaves(db, {llave});
+      if (++vueltas == 1) {
+        primera = idConexion(db);
+        // Busy at the server far longer than the read time-out and the
+        // key's wait together, as a statement that takes many locks is:
+        // unlike a wait (SLEEP, GET_LOCK) it never looks whether its
+        // client is still there.
+        valor(db, "SELECT BENCHMARK(100000000, SHA2('vindaro', 512))");
+      }
+      insertarMarca(db, "B");
+    });
+  } catch (const ErrorBD& e) {
+    FAIL() << "the unit run again waited on its earlier statement: " << e.texto().toStdString();
+  }
+  EXPECT_EQ(vueltas, 2);
+  EXPECT_EQ(web.intentos(), 2);
+  EXPECT_EQ(base.contar("vuv_actualizaciones", "descripcion = 'B'"), 1);
+  ASSERT_NE(primera, 0);
+  // Ended by the server once its kill lands: waited for, never timed.
+  while (valor(base.db, "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ?", {primera}).toInt() > 0)
+    ;
+}
+
 // A named lock a statement asks for, and the wait it asks for it (in
 // seconds), as the server received them: "GET_LOCK('name', 1.734)".
 struct TomaDeLlave {
