@@ -32,9 +32,15 @@ int categoriaDe(const SubidaPalomaWeb& p) { return p.categoria ? kCategoriaPalom
 
 // The key a pigeon's look-up and insert lock (ConexionWeb::tomarLlaves):
 // ring and year as the web compares them, letters in any case and blanks
-// at the end ignored.
+// at the end ignored, one key for each hundred rings (the ring's last two
+// digits left out). The server's cost of the named locks one connection
+// holds grows with their square: a range of 100,000 rings takes 1,000
+// locks, not 100,000. Two units on rings of the same hundred wait for each
+// other as on the same ring; the same ring always has the same key.
 QString llavePaloma(const QString& anilla, std::int32_t anio) {
-  return QStringLiteral("paloma\n%1\n%2").arg(anilla.trimmed().toUpper(), QString::number(anio));
+  QString a = anilla.trimmed().toUpper();
+  if (a.size() >= 2 && a.at(a.size() - 1).isDigit() && a.at(a.size() - 2).isDigit()) a.chop(2);
+  return QStringLiteral("paloma\n%1\n%2").arg(a, QString::number(anio));
 }
 
 // The web row the upload writes: for a new pigeon every column, for one
