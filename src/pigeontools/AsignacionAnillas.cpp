@@ -1,6 +1,7 @@
 #include "pigeontools/AsignacionAnillas.h"
 
 #include "app/comun/Constantes.h"
+#include "app/comun/Formato.h"
 #include "app/datos/Datos.h"
 #include "pigeontools/NumerosAnilla.h"
 
@@ -267,6 +268,17 @@ struct CierreWeb {
 
 }  // namespace
 
+std::optional<QString> rechazoPorTamano(std::size_t anillas) {
+  if (anillas <= kAnillasPorActualizacionWeb) return std::nullopt;
+  // Waiting mends nothing: the list must be made smaller.
+  return web::conCausa(kNoActualizado,
+                       QStringLiteral("La lista tiene %1 anillas y la WEB recibe como mucho %2 en una actualización: "
+                                      "no se ha enviado ninguna. Deje en la lista como mucho %2 anillas.")
+                           .arg(formatear(double(anillas), QStringLiteral("#,0")),
+                                formatear(double(kAnillasPorActualizacionWeb), QStringLiteral("#,0"))),
+                       false);
+}
+
 ResultadoRangos actualizarRangosSocio(const QString& ruta, const ClaveSocio& socio, std::int32_t anio,
                                       const std::vector<AnillaLista>& listaDada,
                                       const std::optional<TramoAnillas>& editado, WebRangosAnillas& web,
@@ -274,6 +286,7 @@ ResultadoRangos actualizarRangosSocio(const QString& ruta, const ClaveSocio& soc
   if (listaDada.empty()) return {false, Mensaje{TipoMensaje::Informacion, kTituloMensajes, kListaAnillasVacia}};
   // A ring the list holds twice is written, counted and stored once.
   const std::vector<AnillaLista> lista = cadaAnillaUnaVez(listaDada);
+  if (const auto grande = rechazoPorTamano(lista.size())) return parado(*grande);
   // What is stored is known before the web is touched, and the file must
   // open: a web updated for a store that cannot be made is avoided.
   const std::vector<TramoAnillas> tramos = agruparAnillas(lista);

@@ -40,6 +40,14 @@ inline const QString kListaAnillasVacia = QStringLiteral(
     "No hay ninguna anilla en la lista: no se ha actualizado nada en la WEB. Asigne antes un rango de anillas o "
     "elija uno de los asignados.");
 
+// The most rings one "Actualizar WEB" of a member sends, in its one web
+// unit; a list of more is refused (rechazoPorTamano) before the web is
+// touched.
+inline constexpr std::size_t kAnillasPorActualizacionWeb = 100000;
+// The refusal of a list of `anillas` rings (after a ring given twice is
+// counted once), or nothing when the web takes it in one unit.
+std::optional<QString> rechazoPorTamano(std::size_t anillas);
+
 // "Actualizar WEB" of an edited range some of whose marked rings another
 // member's stored range also holds (ranges stored so by an earlier
 // version): refused, the member and the rings on a line after the first
@@ -196,7 +204,8 @@ struct ResultadoRangos {
 // (rings the federation gave over them), in one unit
 // (reemplazarRangosAnillasSocio). A ring the web refuses, or a connection
 // lost for good, undoes the web's changes and stores nothing. An empty
-// list is refused (kListaAnillasVacia) before the web is touched. Refused
+// list is refused (kListaAnillasVacia) before the web is touched, and so
+// is a list of more than kAnillasPorActualizacionWeb rings. Refused
 // in the web unit before it writes, after the look-up of whom the web
 // holds the marked rings for (titularesWeb): a marked ring of the edited
 // range that another member's stored range also holds

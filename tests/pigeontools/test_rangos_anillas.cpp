@@ -336,6 +336,45 @@ TEST_F(Rangos, ActualizacionConGuardadoFallido) {
   EXPECT_EQ(rangosGuardados(ruta), QStringList({"ESP 1000-1200"}));
 }
 
+// The most rings one update sends is 100,000: at the limit (also when one
+// of 100,001 rows is a ring given twice) the web gets them all; one more
+// and nothing is sent nor stored, and the user is told the limit.
+TEST_F(Rangos, ListaMayorQueLaQueRecibeLaWeb) {
+  const struct {
+    const char* que;
+    std::int32_t anillas;  // CAN 500000 on
+    bool repetida;         // the first ring given a second time at the end
+    bool enviada;
+  } casos[] = {
+      {"en el límite", 100000, false, true},
+      {"en el límite con una anilla dos veces", 100000, true, true},
+      {"una más", 100001, false, false},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.que);
+    QTemporaryDir otra;
+    const QString rutaOtra = escribirRangosAnillas(otra.path());
+    std::vector<AnillaLista> lista = anillasDeTramo({"CAN", 500000, 500000 + c.anillas - 1}, kAnioRangos);
+    if (c.repetida) lista.push_back(lista.front());
+    WebGuion web;
+    const auto r = actualizarRangosSocio(rutaOtra, {kClubRangos, "0001"}, kAnioRangos, lista, std::nullopt, web);
+    ASSERT_TRUE(r.mensaje);
+    EXPECT_EQ(r.hecho, c.enviada);
+    if (c.enviada) {
+      EXPECT_EQ(web.aceptadas.size(), std::size_t(100000));
+      EXPECT_EQ(rangosGuardados(rutaOtra), QStringList({"CAN 500000-599999", "ESP 1000-1200"}));
+    } else {
+      EXPECT_EQ(r.mensaje->texto,
+                "No se han actualizado los datos.\n\nLa lista tiene 100.001 anillas y la WEB recibe como mucho "
+                "100.000 en una actualización: no se ha enviado ninguna. Deje en la lista como mucho 100.000 "
+                "anillas.");
+      EXPECT_EQ(r.mensaje->tipo, TipoMensaje::Critico);
+      EXPECT_TRUE(web.llamadas.isEmpty()) << web.llamadas.join(' ').toStdString();
+      EXPECT_EQ(rangosGuardados(rutaOtra), QStringList({"ESP 1000-1200"}));
+    }
+  }
+}
+
 // A ring-range file that cannot be opened stops the update before the web
 // is touched.
 TEST(AsignacionAnillas, ActualizacionSinFicheroNoTocaLaWeb) {
