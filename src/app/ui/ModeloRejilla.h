@@ -189,6 +189,19 @@ class ModeloRejilla : public ModeloTabla {
     endInsertRows();
     return n;
   }
+  // Adds rows at the end, in their order, told to the views as one insert
+  // (the blank row, as with anadir, becomes the first of them): a view
+  // lays itself out once for the lot, not once a row.
+  void anadirFilas(std::vector<Fila> filas) {
+    auto f = filas.begin();
+    if (f == filas.end()) return;
+    if (cuantasFilas() == 0 && filaEnBlanco()) anadir(std::move(*f++));
+    if (f == filas.end()) return;
+    const int n = cuantasFilas();
+    beginInsertRows({}, n, n + static_cast<int>(filas.end() - f) - 1);
+    for (; f != filas.end(); ++f) filas_.anadir(std::move(*f));
+    endInsertRows();
+  }
   // Removes `cuantas` rows from row `primera` (those that exist).
   void quitar(int primera, int cuantas = 1) {
     if (!hayFila(primera) || cuantas <= 0) return;
