@@ -313,6 +313,9 @@ class TestRejilla : public QObject {
     QCOMPARE(m.almacen().buscar(QStringLiteral("ESP5555555")), 0);
     QCOMPARE(m.anadir({QStringLiteral("ESP6666666"), 2024}), 2);
     QCOMPARE(m.almacen().buscar(QStringLiteral("ESP6666666")), 2);
+    m.anadirFilas({{QStringLiteral("ESP7777777"), 2024}, {QStringLiteral("ESP8888888"), 2024}});
+    QCOMPARE(m.almacen().buscar(QStringLiteral("ESP7777777")), 3);
+    QCOMPARE(m.almacen().buscar(QStringLiteral("ESP8888888")), 4);
   }
 
   // The view takes its widths, hidden columns and selection from the
