@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QAbstractItemModelTester>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -227,6 +228,63 @@ class TestRejilla : public QObject {
     QCOMPARE(m.rowCount(), 0);
   }
 
+  // Rows added together go at the end in their order, told to the views as
+  // one insert; on a grid with a blank row and no data the first of them
+  // takes the blank row's place, as a single added row does.
+  void anadirFilas_data() {
+    QTest::addColumn<bool>("enBlanco");
+    QTest::addColumn<QStringList>("antes");
+    QTest::addColumn<QStringList>("nuevas");
+    QTest::addColumn<QStringList>("despues");
+    QTest::addColumn<QStringList>("insertadas");  // each insert told, "first-last"
+    QTest::addColumn<QStringList>("cambiadas");   // each change told, "first row-last row"
+    const QStringList tresNuevas{"ESP0000001", "ESP0000002", "ESP0000003"};
+    const QStringList dos{"ESP1111111", "ESP2222222"};
+    QTest::newRow("vacía, tres") << false << QStringList() << tresNuevas << tresNuevas << QStringList{"0-2"}
+                                 << QStringList();
+    QTest::newRow("fila en blanco, tres") << true << QStringList() << tresNuevas << tresNuevas << QStringList{"1-2"}
+                                          << QStringList{"0-0"};
+    QTest::newRow("fila en blanco, una") << true << QStringList() << QStringList{"ESP0000001"}
+                                         << QStringList{"ESP0000001"} << QStringList() << QStringList{"0-0"};
+    QTest::newRow("fila en blanco, ninguna") << true << QStringList() << QStringList() << QStringList{""}
+                                             << QStringList() << QStringList();
+    QTest::newRow("tras dos filas, tres")
+        << true << dos << tresNuevas
+        << QStringList{"ESP1111111", "ESP2222222", "ESP0000001", "ESP0000002", "ESP0000003"} << QStringList{"2-4"}
+        << QStringList();
+    QTest::newRow("tras dos filas, ninguna") << false << dos << QStringList() << dos << QStringList() << QStringList();
+  }
+  void anadirFilas() {
+    QFETCH(bool, enBlanco);
+    QFETCH(QStringList, antes);
+    QFETCH(QStringList, nuevas);
+    QFETCH(QStringList, despues);
+    QFETCH(QStringList, insertadas);
+    QFETCH(QStringList, cambiadas);
+    const auto palomas = [](const QStringList& anillas) {
+      std::vector<Paloma> r;
+      for (const QString& a : anillas) r.push_back({a, 2024});
+      return r;
+    };
+    Modelo m(columnas());
+    m.ponerFilaEnBlanco(enBlanco);
+    m.mostrar(palomas(antes));
+    // Fails the test on any signal out of step with the rows.
+    QAbstractItemModelTester revisor(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QStringList vistas, cambios;
+    connect(&m, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex&, int primera, int ultima) {
+      vistas << QStringLiteral("%1-%2").arg(primera).arg(ultima);
+    });
+    connect(&m, &QAbstractItemModel::dataChanged, this, [&](const QModelIndex& a, const QModelIndex& b) {
+      cambios << QStringLiteral("%1-%2").arg(a.row()).arg(b.row());
+    });
+    m.anadirFilas(palomas(nuevas));
+    QCOMPARE(anillas(m), despues);
+    QCOMPARE(m.cuantasFilas(), int(antes.size() + nuevas.size()));
+    QCOMPARE(vistas, insertadas);
+    QCOMPARE(cambios, cambiadas);
+  }
+
   // A check box the table allows writes the row; others refuse.
   void casillas() {
     Modelo m(columnas());
@@ -255,6 +313,9 @@ class TestRejilla : public QObject {
     QCOMPARE(m.almacen().buscar(QStringLiteral("ESP5555555")), 0);
     QCOMPARE(m.anadir({QStringLiteral("ESP6666666"), 2024}), 2);
     QCOMPARE(m.almacen().buscar(QStringLiteral("ESP6666666")), 2);
+    m.anadirFilas({{QStringLiteral("ESP7777777"), 2024}, {QStringLiteral("ESP8888888"), 2024}});
+    QCOMPARE(m.almacen().buscar(QStringLiteral("ESP7777777")), 3);
+    QCOMPARE(m.almacen().buscar(QStringLiteral("ESP8888888")), 4);
   }
 
   // The view takes its widths, hidden columns and selection from the

@@ -11,6 +11,7 @@
 #include <QString>
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -59,7 +60,8 @@ struct ColumnaRejilla {
 
 // The rows of a plain grid. A grid that looks rows up by key keeps them
 // in a store of its own with the same members (filas, reemplazar,
-// anadir, quitar).
+// anadir, quitar; anadirTodas where it takes many rows at once better than
+// one by one).
 template <class Fila>
 class ListaFilas {
  public:
@@ -68,6 +70,13 @@ class ListaFilas {
   const std::vector<Fila>& filas() const { return filas_; }
   void reemplazar(int fila, Fila f) { filas_[static_cast<size_t>(fila)] = std::move(f); }
   void anadir(Fila f) { filas_.push_back(std::move(f)); }
+  // Rows at the end, in their order; an empty store takes them as they are.
+  void anadirTodas(std::vector<Fila> filas) {
+    if (filas_.empty())
+      filas_ = std::move(filas);
+    else
+      filas_.insert(filas_.end(), std::make_move_iterator(filas.begin()), std::make_move_iterator(filas.end()));
+  }
   void quitar(int fila) { filas_.erase(filas_.begin() + fila); }
 
  private:
@@ -188,6 +197,24 @@ class ModeloRejilla : public ModeloTabla {
     filas_.anadir(std::move(f));
     endInsertRows();
     return n;
+  }
+  // Adds rows at the end, in their order, told to the views as one insert
+  // (the blank row, as with anadir, becomes the first of them): a view
+  // lays itself out once for the lot, not once a row.
+  void anadirFilas(std::vector<Fila> filas) {
+    if (filas.empty()) return;
+    auto resto = filas.begin();
+    if (cuantasFilas() == 0 && filaEnBlanco()) anadir(std::move(*resto++));
+    if (resto == filas.end()) return;
+    const int n = cuantasFilas();
+    beginInsertRows({}, n, n + static_cast<int>(filas.end() - resto) - 1);
+    if constexpr (requires { filas_.anadirTodas(std::move(filas)); }) {
+      if (resto != filas.begin()) filas.erase(filas.begin(), resto);
+      filas_.anadirTodas(std::move(filas));
+    } else {
+      for (; resto != filas.end(); ++resto) filas_.anadir(std::move(*resto));
+    }
+    endInsertRows();
   }
   // Removes `cuantas` rows from row `primera` (those that exist).
   void quitar(int primera, int cuantas = 1) {

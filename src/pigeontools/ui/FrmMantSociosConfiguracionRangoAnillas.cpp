@@ -343,7 +343,7 @@ void FrmMantSociosConfiguracionRangoAnillas::asignar() {
     return;
   }
   ponerModo(Modo::Nuevo);
-  for (AnillaLista& a : anillasDeTramo(*t, anio_)) lista_->anadir(std::move(a));
+  lista_->anadirFilas(anillasDeTramo(*t, anio_));
 }
 
 void FrmMantSociosConfiguracionRangoAnillas::asignarFederacion() {
@@ -359,17 +359,16 @@ void FrmMantSociosConfiguracionRangoAnillas::asignarFederacion() {
   }
   if (modo_ != Modo::Edicion) ponerModo(Modo::Nuevo);
   // Its rings go to the member whoever the web holds them for.
-  for (AnillaLista& a : anillasDeTramo(*t, anio_)) {
-    a.federacion = true;
-    lista_->anadir(std::move(a));
-  }
+  std::vector<AnillaLista> anillas = anillasDeTramo(*t, anio_);
+  for (AnillaLista& a : anillas) a.federacion = true;
+  lista_->anadirFilas(std::move(anillas));
 }
 
 void FrmMantSociosConfiguracionRangoAnillas::editar(int fila) {
   if (!rangos_->hayFila(fila) || rangos_->fila(fila).Tipo.trimmed().isEmpty()) return;
   editado_ = rangos_->fila(fila).tramo();
   ponerModo(Modo::Edicion);
-  for (AnillaLista& a : anillasDeTramo(*editado_, anio_)) lista_->anadir(std::move(a));
+  lista_->anadirFilas(anillasDeTramo(*editado_, anio_));
   ActivarSeleccion(false);
 }
 
