@@ -147,9 +147,10 @@ Mensaje actualizarLicenciasNacionalesWeb(const QSqlDatabase& principal, Conexion
     const std::vector<SocioWeb>& socios = leido.socios;
 
     // Each holder's local club and the register's code of the member it
-    // names (SociosDelRegistro: the web's code trimmed; empty when the
-    // register lacks him), and the last web row of each local member: the
-    // one that stays, as each row's update writes over the one before.
+    // names (SociosDelRegistro, asked with the web's code trimmed, as the
+    // pigeon download asks; empty when the register lacks him), and the
+    // last web row of each local member: the one that stays, as each row's
+    // update writes over the one before.
     auto clave = [](const QString& club, const QString& codigo) {
       return club.trimmed().toUpper() + u'/' + codigo.trimmed().toUpper();
     };
@@ -158,9 +159,10 @@ Mensaje actualizarLicenciasNacionalesWeb(const QSqlDatabase& principal, Conexion
     QHash<QString, std::size_t> ultima;
     for (std::size_t i = 0; i < socios.size(); ++i) {
       clubes.push_back(idClub != 0 ? clubInstalacion : codigoClubDeIdWeb(principal, socios[i].idDireccion));
-      codigos.push_back(clubes.back().isEmpty() ? QString() : registro.codigo(clubes.back(), textoWeb(socios[i].Codigo)));
+      const QString codigoWeb = textoWeb(socios[i].Codigo).trimmed();
+      codigos.push_back(clubes.back().isEmpty() ? QString() : registro.codigo(clubes.back(), codigoWeb));
       if (!clubes.back().isEmpty())
-        ultima.insert(clave(clubes.back(), codigos.back().isEmpty() ? textoWeb(socios[i].Codigo) : codigos.back()), i);
+        ultima.insert(clave(clubes.back(), codigos.back().isEmpty() ? codigoWeb : codigos.back()), i);
     }
     // Who held a national licence, and which, before the run.
     QHash<QString, QString> teniaLicencia;

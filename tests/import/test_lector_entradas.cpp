@@ -417,6 +417,9 @@ TEST(LectorEntradasConcurso, UnCampoQueNoSeGuardaDejaLaFilaTomadaEnParte) {
   } casos[] = {
       {"modalidad de tres letras", "XYZ", "SELECT 1", "El campo Modalidad ocupa 3 caracteres, más de los 2 que puede ocupar."},
       {"sin la columna Series", "CO", "ALTER TABLE PaloSeri DROP COLUMN Series", "El paquete no trae el campo Series."},
+      // Set by the reader, not by the copy: told as the copy's fields are.
+      {"sin la columna Modalidad", "CO", "ALTER TABLE PaloSeri DROP COLUMN Modalidad",
+       "El paquete no trae el campo Modalidad."},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.que);

@@ -264,19 +264,49 @@ TEST(LectorSocios, UnPaqueteSinSociosNoCambiaNada) {
   EXPECT_TRUE(f.incidencias().empty());
 }
 
+// A field the package lacks: one row per member stored, naming it, the
+// member taken in part; the other columns copied, the missing one kept or
+// its default. Licencia, set per member and not by the copy, is told as
+// the copy's fields are (a withdrawn member is stored without the licence
+// checks).
 TEST(LectorSocios, UnCampoQueFaltaEnElPaqueteDejaUnaFilaPorSocio) {
-  FederacionSocios f;
-  f.paquete("('00007', '0003', 'PAQUETE', 0, '7003', '33333333P', 1, 0), "
-            "('00007', '0030', 'PAQUETE', 0, '8030', '30', 1, 0)",
-            [](const QSqlDatabase& db) { ejecutar(db, "ALTER TABLE Socio DROP COLUMN Nombre"); });
-  ASSERT_TRUE(f.importarSocios().hecho);
-  const QString falta = kErrorDelSocio + ". El paquete no trae el campo Nombre.";
-  const std::map<QString, QStringList> esperado = {{"0003", {filaSocio("0003", falta)}},
-                                                   {"0030", {filaSocio("0030", falta)}}};
-  EXPECT_EQ(f.incidencias(), esperado);
-  // The other columns copied; the missing one kept, or its default.
-  comprobarSocio(f, "0003", {"LOCAL", 0, "7003", "33333333P", 1, 0});
-  comprobarSocio(f, "0030", {" ", 0, "8030", "30", 1, 0});
+  struct Tomado {
+    const char* codigo;
+    SocioEsperado despues;
+  };
+  struct Caso {
+    const char* columna;
+    QString socios;  // the package's
+    std::vector<Tomado> tomados;
+    const char* indice = nullptr;  // the package's index on the column, dropped first
+  };
+  const Caso casos[] = {
+      {"Nombre",
+       "('00007', '0003', 'PAQUETE', 0, '7003', '33333333P', 1, 0), "
+       "('00007', '0030', 'PAQUETE', 0, '8030', '30', 1, 0)",
+       {{"0003", {"LOCAL", 0, "7003", "33333333P", 1, 0}}, {"0030", {" ", 0, "8030", "30", 1, 0}}}},
+      {"Licencia",
+       "('00007', '0030', 'PAQUETE', 1, '8030', '30', 0, 0)",
+       {{"0030", {"PAQUETE", 1, " ", "30", 0, 0}}},
+       "Licencia"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.columna);
+    FederacionSocios f;
+    f.paquete(c.socios, [&](const QSqlDatabase& db) {
+      if (c.indice) ejecutar(db, QStringLiteral("DROP INDEX %1").arg(c.indice));
+      ejecutar(db, QStringLiteral("ALTER TABLE Socio DROP COLUMN %1").arg(c.columna));
+    });
+    const ResultadoImportacion r = f.importarSocios();
+    ASSERT_TRUE(r.hecho);
+    const long long n = static_cast<long long>(c.tomados.size());
+    EXPECT_EQ(r.cuentas, (std::vector<CuentaFilas>{{"Socios", n, 0, 0, 0, n}}));
+    const QString falta = kErrorDelSocio + ". El paquete no trae el campo " + c.columna + ".";
+    std::map<QString, QStringList> esperado;
+    for (const Tomado& t : c.tomados) esperado[t.codigo] = {filaSocio(t.codigo, falta)};
+    EXPECT_EQ(f.incidencias(), esperado);
+    for (const Tomado& t : c.tomados) comprobarSocio(f, t.codigo, t.despues);
+  }
 }
 
 // A member's value that its column cannot take, one case per kind: the

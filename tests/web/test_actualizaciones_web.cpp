@@ -401,7 +401,8 @@ TEST(LicenciasNacionalesWebFilas, CadaFilaTomadaYaEstabaODejada) {
 // club's register holds, or none, is told as not in the register. The
 // same list read again changes no stored row and tells every holder
 // taken before as already so. Mended: a code with blanks (" 0003") was
-// told as not in the register though its member is.
+// told as not in the register though its member is; three digits with a
+// blank (" 060") are the member of four as well.
 TEST(LicenciasNacionalesWebFilas, CodigoDelSocioSinBlancosDosVeces) {
   BaseWeb web;
   if (!web.disponible) GTEST_SKIP() << kSinServidor;
@@ -416,11 +417,13 @@ TEST(LicenciasNacionalesWebFilas, CodigoDelSocioSinBlancosDosVeces) {
   const std::vector<Socio> registro = {
       {"00101", "0001", "-1|L1"}, {"00101", "0003", "-1|L3"}, {"00101", "0004", "-1|L4"},
       {"00101", "0040", "-1|L40"}, {"00101", "050", "-1|L50"}, {"00202", "0077", "0|OLD77"},
+      {"00101", "0060", "-1|L60"},
   };
   for (const Socio& s : registro)
     socioLocal(base.db, s.club, s.codigo, s.club == "00202" ? -1 : 0, s.club == "00202" ? "OLD77" : "");
   socioWeb(web.db, "0001", kWebClub00101, 1, "L1");
   socioWeb(web.db, " 0003", kWebClub00101, 1, "L3");
+  socioWeb(web.db, " 060", kWebClub00101, 1, "L60");  // three digits with a blank: 0060
   socioWeb(web.db, "0004", kWebClub00101, 1, "X4");   // the same member below: left out
   socioWeb(web.db, "040", kWebClub00101, 1, "L40");
   socioWeb(web.db, "0050", kWebClub00101, 1, "L50");
@@ -435,15 +438,15 @@ TEST(LicenciasNacionalesWebFilas, CodigoDelSocioSinBlancosDosVeces) {
     EXPECT_EQ(m.tipo, TipoMensaje::Aviso);
     EXPECT_EQ(m.texto.split(u'\n'),
               (QStringList{"Actualización realizada en parte.",
-                           vez == 1 ? "Licencias nacionales tomadas: 5. Ya estaban al día: 0."
-                                    : "Licencias nacionales tomadas: 0. Ya estaban al día: 5.",
+                           vez == 1 ? "Licencias nacionales tomadas: 6. Ya estaban al día: 0."
+                                    : "Licencias nacionales tomadas: 0. Ya estaban al día: 6.",
                            "Socios de la WEB con licencia nacional que no se han tomado: 3.",
                            "1 porque la WEB tiene después otra fila del mismo socio, que es la que se ha tomado:",
                            "- 00101/0004 Ana Gil", "2 porque no están en el registro de socios:",
                            "- 00101/0077 Ana Gil", "- 00101/0099 Ana Gil"}));
     for (const Socio& s : registro)
       EXPECT_EQ(licenciaLocal(base.db, s.club, s.codigo), s.despues) << (s.club + "/" + s.codigo).toStdString();
-    EXPECT_EQ(valor(base.db, "SELECT COUNT(*) FROM Socio").toInt(), 6) << "no member added";
+    EXPECT_EQ(valor(base.db, "SELECT COUNT(*) FROM Socio").toInt(), 7) << "no member added";
   }
 }
 

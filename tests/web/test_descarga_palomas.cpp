@@ -7,6 +7,7 @@
 #include "fixtures/Fixtures.h"
 #include "registers/Palomas.h"
 #include "web/DescargaPalomas.h"
+#include "web/SociosDelRegistro.h"
 
 #include <gtest/gtest.h>
 
@@ -196,13 +197,18 @@ TEST(DescargaPalomas, AnillasTomadasContadasYGuardadas) {
 }
 
 // Every web row read ends stored, already there or left out, and the
-// warning names each one left out: one row of every kind.
+// warning names each one left out: one row of every kind. A ring and year
+// the web holds twice is stored from the last of its rows that is taken:
+// a later row left out (its member not in the register) leaves the one
+// before it stored. Mended: that later row was taken as the one to keep,
+// so neither was stored and the earlier was told that a later one had been.
 TEST(DescargaPalomas, CadaFilaGuardadaYaEstabaODejada) {
   pruebas::BaseWeb web;
   if (!web.disponible) GTEST_SKIP() << pruebas::kSinServidor;
   fixtures::BaseTemporal base;
   cargarClubesYSocios(web, base.db);
-  escribir(web.db, "INSERT INTO vuv_contsocios (idSocio, Codigo, idDireccion) VALUES (43, '00123', 17)");
+  escribir(web.db, "INSERT INTO vuv_contsocios (idSocio, Codigo, idDireccion) VALUES (43, '00123', 17), "
+                   "(45, '0099', 17)");
   // Held already: 502 with other values (its member), 503 with every
   // value the download gives it (a cock of member 0012, not on a roster,
   // federative as every young pigeon, linked to web pigeon 503).
@@ -231,24 +237,29 @@ TEST(DescargaPalomas, CadaFilaGuardadaYaEstabaODejada) {
                         {506, "POR0000506", 2014, 41},   // neither ESP nor CAN
                         {507, "ESP0000507", 2014, 41},   // the same ring and year again below: left out
                         {508, "esp0000507", 2014, 42},   // the last of them: stored
+                        {509, "ESP0000509", 2014, 41},   // again below, for a member the register lacks: stored
+                        {510, "ESP0000509", 2014, 45},   // member 0099, in no register: left out for him
                     });
   const Descarga d = descargar(base.db, web.datos, {{}, 2014, false, {}});
 
-  // 8 rows: stored 501, 502, 508; already there 503; left out 504, 505, 506, 507.
-  EXPECT_EQ(d.resultado.guardadas, 3);
+  // 10 rows: stored 501, 502, 508, 509; already there 503; left out 504,
+  // 505, 506, 507, 510.
+  EXPECT_EQ(d.resultado.guardadas, 4);
   EXPECT_EQ(d.resultado.yaEstaban, 1);
-  EXPECT_EQ(d.resultado.dejadas, 4);
-  EXPECT_EQ(registro(base.db), (QStringList{"ESP0000501/2014/00101/0012", "ESP0000502/2014/00101/0012",
-                                            "ESP0000503/2014/00101/0012", "esp0000507/2014/00101/0020"}));
+  EXPECT_EQ(d.resultado.dejadas, 5);
+  EXPECT_EQ(registro(base.db),
+            (QStringList{"ESP0000501/2014/00101/0012", "ESP0000502/2014/00101/0012", "ESP0000503/2014/00101/0012",
+                         "esp0000507/2014/00101/0020", "ESP0000509/2014/00101/0012"}));
   ASSERT_EQ(d.resultado.mensajes.size(), 1u);
   EXPECT_EQ(d.resultado.mensajes[0].tipo, TipoMensaje::Aviso);
   EXPECT_EQ(d.resultado.mensajes[0].texto,
-            QStringLiteral("Traspaso realizado en parte.\nPalomas guardadas: 3. Ya estaban al día: 1.\nPalomas de la "
-                           "WEB que no se han traspasado: 4.\n1 porque su anilla no tiene 10 caracteres:\n"
+            QStringLiteral("Traspaso realizado en parte.\nPalomas guardadas: 4. Ya estaban al día: 1.\nPalomas de la "
+                           "WEB que no se han traspasado: 5.\n1 porque su anilla no tiene 10 caracteres:\n"
                            "- ESP000504/2014\n1 porque su socio no está en la WEB o su código tiene más de 4 "
                            "caracteres:\n- ESP0000505/2014\n1 porque su anilla no es ESP ni CAN:\n- POR0000506/2014\n"
                            "1 porque la WEB tiene después otra paloma activa con la misma anilla y año, que es la que "
-                           "se ha guardado:\n- ESP0000507/2014"));
+                           "se ha guardado:\n- ESP0000507/2014\n1 porque su socio 00101/0099 no está en el "
+                           "registro de socios:\n- ESP0000509/2014"));
 }
 
 // Each web pigeon's member is found in the register by the web's code:
@@ -318,6 +329,28 @@ TEST(DescargaPalomas, SocioHalladoEnElRegistroPorSuCodigoDosVeces) {
             QStringList{"Traspaso realizado en parte.\nPalomas guardadas: 0.\nPalomas de la WEB que no se han "
                         "traspasado: 1.\n1 porque su socio 00101/0099 no está en el registro de socios:\n"
                         "- ESP0000606/2014"});
+}
+
+// The lookup itself, whoever asks it: a web code without its blanks, in
+// any letter case, three digits the member of four with a leading zero
+// and four with a leading zero the member of three, answered with the
+// register's own code; another club's member, or none, is no one.
+TEST(SociosDelRegistro, CodigoDeLaWebComoLoGuardaElRegistro) {
+  fixtures::BaseTemporal base;
+  escribir(base.db, "INSERT INTO Socio (Club, Codigo) VALUES ('00101', '0012'), ('00101', '0040'), "
+                    "('00101', '050'), ('00101', '00A7'), ('00202', '0077')");
+  const SociosDelRegistro registro(base.db);
+  const struct {
+    const char* club;
+    QString web, registro;  // empty: not in the register
+  } casos[] = {
+      {"00101", "0012", "0012"},     {"00101", " 0012 ", "0012"}, {"00101", "040", "0040"},
+      {"00101", " 040", "0040"},     {"00101", "040 ", "0040"},   {"00101", "0050", "050"},
+      {"00101", "00a7", "00A7"},     {"00101", "0077", ""},       {"00202", " 077", "0077"},
+      {"00101", "0099", ""},         {"00101", "  ", ""},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(registro.codigo(c.club, c.web), c.registro) << c.club << " '" << c.web.toStdString() << "'";
 }
 
 // The names of the rows left out stop at 20 in all, across the whys, and
