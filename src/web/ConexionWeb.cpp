@@ -39,11 +39,26 @@ QString nombreLlave(const QString& base, const QString& clave) {
 }
 // The server's id of the connection, and when the server started (to the
 // second): an id names one connection only within one run of the server.
+// Asked in the words every server of the family answers; one that does not
+// answer them gives nothing, and no lost connection of it is ever ended.
 ConexionWeb::Hilo idHilo(const QSqlDatabase& db) {
-  Sentencia s(db, QStringLiteral("SELECT CONNECTION_ID(), UNIX_TIMESTAMP() - CAST(VARIABLE_VALUE AS SIGNED) "
-                                 "FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = 'UPTIME'"));
-  if (!s.siguiente()) return {};
-  return {s.entero(0), s.entero(1)};
+  try {
+    qint64 hilo = 0, ahora = 0;
+    {
+      Sentencia s(db, QStringLiteral("SELECT CONNECTION_ID(), UNIX_TIMESTAMP()"));
+      if (!s.siguiente()) return {};
+      hilo = s.entero(0);
+      ahora = s.entero(1);
+    }
+    Sentencia s(db, QStringLiteral("SHOW GLOBAL STATUS LIKE 'Uptime'"));
+    if (!s.siguiente()) return {};
+    bool numero = false;
+    const qint64 segundos = s.texto(1).toLongLong(&numero);
+    if (!numero) return {};
+    return {hilo, ahora - segundos};
+  } catch (const ErrorBD&) {
+    return {};
+  }
 }
 }  // namespace
 
@@ -55,7 +70,7 @@ ConexionWeb::Hilo idHilo(const QSqlDatabase& db) {
 // end.
 void ConexionWeb::terminarPerdida(const QSqlDatabase& nueva, const Hilo& actual) {
   const Hilo perdido = std::exchange(hiloPerdido_, Hilo{});
-  if (perdido.id <= 0 || actual.id <= 0) return;
+  if (perdido.id <= 0 || actual.id <= 0 || perdido.arranque <= 0 || actual.arranque <= 0) return;
   // A server started again since (its start told to the second) gives its
   // ids anew: the number may be another's connection now.
   if (std::abs(perdido.arranque - actual.arranque) > 1 || perdido.id >= actual.id) return;
