@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <cerrno>
 
 #include <algorithm>
@@ -209,8 +210,19 @@ bool aplicarComprobaciones(const QSqlDatabase& db, const RecorridoComprobaciones
     return true;
   };
   const auto sinEntrada = [&](const QString& anilla, qint64 anio) {
-    return dejar(criticoComprobaciones(QStringLiteral("La paloma no se está incluida en el enceste: ") + anilla + u'-' +
+    return dejar(criticoComprobaciones(QStringLiteral("La paloma no está incluida en el enceste: ") + anilla + u'-' +
                                        QString::number(anio)));
+  };
+  // The line whose check each pigeon holds from this run, by ring and year.
+  // A pigeon the file gives again keeps the later line's check: the earlier
+  // line is then one left out, told with both lines.
+  struct Guardada {
+    qint64 numero, dia;
+    QString hora;
+  };
+  QHash<QString, Guardada> guardadas;
+  const auto horaLeida = [](const Guardada& g) {
+    return g.dia == 1 ? g.hora : QStringLiteral("%1 del día %2").arg(g.hora).arg(g.dia);
   };
   Transaccion t(db);
   recorrer([&](const LineaComprobacion& l) {
@@ -239,7 +251,24 @@ bool aplicarComprobaciones(const QSqlDatabase& db, const RecorridoComprobaciones
                                    {l.hora, *horaCierre, l.dia, iso, anilla, l.anio});
       if (q.numRowsAffected() < 1) throw ErrorBD(QStringLiteral("la entrada ya no existe."));
       fila.confirmar();
-      ++hecho.tomadas;
+      const Guardada esta{l.numero, l.dia, l.hora};
+      auto antes = guardadas.find(anilla + u'-' + QString::number(l.anio));
+      if (antes == guardadas.end()) {
+        guardadas.insert(anilla + u'-' + QString::number(l.anio), esta);
+        ++hecho.tomadas;
+      } else {
+        decir({TipoMensaje::Aviso, QString(),
+               QStringLiteral("La paloma %1-%2 está más de una vez en el fichero del reloj: se ha guardado la hora de "
+                              "la línea %3 (%4), no la de la línea %5 (%6).")
+                   .arg(anilla)
+                   .arg(l.anio)
+                   .arg(esta.numero)
+                   .arg(horaLeida(esta))
+                   .arg(antes->numero)
+                   .arg(horaLeida(*antes))});
+        ++hecho.dejadas;
+        *antes = esta;
+      }
     } catch (const ErrorBD& e) {
       // A lost unit or a locked database is no line's fault: the run stops,
       // nothing stored.

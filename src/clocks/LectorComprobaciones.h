@@ -64,7 +64,10 @@ std::optional<Mensaje> recorrerFicheroComprobaciones(QIODevice& dispositivo, con
 // Stores the checks in the entries of `fecha`, every one with the closing
 // time of race `numeroConcurso` of that date; one transaction. A ring that
 // has no entry (bare digits: under neither prefix), or an entry that cannot
-// be saved, is told with its ring. True only when a check was stored; the
+// be saved, is told with its ring. A pigeon the file gives more than once
+// keeps the check of its last line stored; the earlier line is counted left
+// out and told in a warning with the ring, both lines and the time kept.
+// True only when a check was stored; the
 // lines stored and left out go to `cuenta` when the run is stored (else it
 // holds none). A race without a closing time stores nothing and says so.
 // A failure of the database that is not the line's own (a locked

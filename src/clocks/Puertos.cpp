@@ -110,10 +110,8 @@ QString palabrasPuertoSerie(QSerialPort::SerialPortError error) {
 }
 
 QString errorPuertoSerie(const QString& hecho, const QString& dispositivo, const QSerialPort& puerto) {
-  const QString propias = puerto.errorString().trimmed();
-  return QStringLiteral("ERROR: %1 el puerto serie %2: %3%4.")
-      .arg(hecho, dispositivo, palabrasPuertoSerie(puerto.error()),
-           propias.isEmpty() ? QString() : QStringLiteral(" (") + propias + QLatin1Char(')'));
+  // The port's own words are English: the user reads the Spanish cause only.
+  return QStringLiteral("ERROR: %1 el puerto serie %2: %3.").arg(hecho, dispositivo, palabrasPuertoSerie(puerto.error()));
 }
 
 }  // namespace vindaro

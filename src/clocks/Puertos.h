@@ -46,9 +46,9 @@ std::optional<QString> abrirPuertoSerie(QSerialPort& puerto, const QString& disp
 [[nodiscard]] QString palabrasPuertoSerie(QSerialPort::SerialPortError error);
 
 // The one wording of a serial port's failure, wherever one is told:
-// "ERROR: <hecho> el puerto serie <dispositivo>: <palabras> (<the port's
-// own words>)." from the port's last error, `hecho` saying what failed
-// ("No se puede abrir").
+// "ERROR: <hecho> el puerto serie <dispositivo>: <palabras>." from the
+// port's last error (palabrasPuertoSerie; the port's own English words are
+// not shown), `hecho` saying what failed ("No se puede abrir").
 [[nodiscard]] QString errorPuertoSerie(const QString& hecho, const QString& dispositivo, const QSerialPort& puerto);
 
 }  // namespace vindaro

@@ -66,6 +66,27 @@ ErrorZip leerError(zip_error_t* e) {
   return r;
 }
 
+// The Spanish words of what libzip found wrong in an archive it reads
+// (its own words are English).
+QString palabrasZip(const ErrorZip& e) {
+  switch (e.codigo) {
+    case ZIP_ER_NOZIP: return QStringLiteral("le falta el índice del final; puede estar cortado");
+    case ZIP_ER_INCONS: return QStringLiteral("su índice no coincide con su contenido");
+    case ZIP_ER_EOF: return QStringLiteral("se acaba antes de tiempo");
+    case ZIP_ER_CRC: return QStringLiteral("la suma de control no coincide");
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA: return QStringLiteral("sus datos comprimidos no se pueden descomprimir");
+    case ZIP_ER_COMPNOTSUPP: return QStringLiteral("usa un método de compresión que no se admite");
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD: return QStringLiteral("está cifrado");
+    case ZIP_ER_MULTIDISK: return QStringLiteral("está repartido en varios discos, lo que no se admite");
+    default:
+      return e.sistema != 0 ? palabrasDelSistema(e.sistema)
+                            : QStringLiteral("error %1 de la biblioteca zip").arg(e.codigo);
+  }
+}
+
 bool discoLleno(int sistema) { return sistema == ENOSPC || sistema == EDQUOT; }
 
 // A failed write's result: the system's error tells a full disk and the
@@ -139,7 +160,7 @@ QString copiarMiembro(zip_t* za, zip_uint64_t indice, qint64 declarado, const QS
   zip_file_t* zf = zip_fopen_index(za, indice, 0);
   if (!zf) {
     const ErrorZip e = leerError(zip_get_error(za));
-    return QStringLiteral("El archivo está dañado o no se puede leer: %1.").arg(e.texto);
+    return QStringLiteral("El archivo está dañado o no se puede leer: %1.").arg(palabrasZip(e));
   }
   const int fd = ::open(nativo(destino).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd < 0) {
@@ -156,7 +177,7 @@ QString copiarMiembro(zip_t* za, zip_uint64_t indice, qint64 declarado, const QS
       const ErrorZip e = leerError(zip_file_get_error(zf));
       motivo = e.codigo == ZIP_ER_CRC
                    ? QStringLiteral("El archivo está dañado: la suma de control de %1 no coincide.").arg(kMiembro)
-                   : QStringLiteral("El archivo está dañado: %1.").arg(e.texto);
+                   : QStringLiteral("El archivo está dañado: %1.").arg(palabrasZip(e));
       break;
     }
     if (n == 0) break;
@@ -310,8 +331,11 @@ ResultadoZip DescomprimirFichero(const QString& archivo, const QString& carpetaD
                                   std::pair{carpetaDestino, QStringLiteral("la carpeta «%1»")}})
     if (const int alcance = llegarA(ruta); alcance != 0 && alcance != ENOENT)
       return fallo(textoInalcanzable(que.arg(QDir::toNativeSeparators(ruta)), alcance), kFalloExtraccion);
-  if (!QFileInfo(archivo).isFile())
-    return fallo(QStringLiteral("No existe el archivo «%1».").arg(QDir::toNativeSeparators(archivo)), kFalloExtraccion);
+  if (const QFileInfo enSuLugar(archivo); !enSuLugar.isFile())
+    return fallo((enSuLugar.isDir() ? QStringLiteral("En el lugar del archivo «%1» hay una carpeta.")
+                                    : QStringLiteral("No existe el archivo «%1»."))
+                     .arg(QDir::toNativeSeparators(archivo)),
+                 kFalloExtraccion);
   if (!QFileInfo(carpetaDestino).isDir())
     return fallo(QStringLiteral("No existe la carpeta «%1».").arg(QDir::toNativeSeparators(carpetaDestino)),
                  kFalloExtraccion);
@@ -334,7 +358,16 @@ ResultadoZip DescomprimirFichero(const QString& archivo, const QString& carpetaD
       return fallo(QStringLiteral("No se puede leer el archivo «%1»: %2.")
                        .arg(QDir::toNativeSeparators(archivo), causaIlegible(ez.sistema)),
                    kFalloExtraccion);
-    return fallo(QStringLiteral("El archivo está dañado o no es un archivo zip: %1.").arg(ez.texto), kFalloExtraccion);
+    // Damaged is not "not a zip": one that begins as a zip does (a local
+    // entry's mark) is one cut short or spoilt.
+    int causa = 0;
+    const bool empiezaComoZip =
+        leerFichero(archivo, causa, 4).value_or(QByteArray()) == QByteArrayLiteral("PK\x03\x04");
+    if (ez.codigo == ZIP_ER_NOZIP && !empiezaComoZip)
+      return fallo(QStringLiteral("El archivo «%1» no es un fichero zip.").arg(QDir::toNativeSeparators(archivo)),
+                   kFalloExtraccion);
+    return fallo(QStringLiteral("El archivo «%1» está dañado: %2.").arg(QDir::toNativeSeparators(archivo), palabrasZip(ez)),
+                 kFalloExtraccion);
   }
   zip_error_fini(&e);
   zip_t* za = leido.za;
@@ -350,7 +383,7 @@ ResultadoZip DescomprimirFichero(const QString& archivo, const QString& carpetaD
     zip_stat_init(&st);
     if (zip_stat_index(za, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
       const ErrorZip ez = leerError(zip_get_error(za));
-      return fallo(QStringLiteral("El archivo está dañado: %1.").arg(ez.texto), kFalloExtraccion);
+      return fallo(QStringLiteral("El archivo está dañado: %1.").arg(palabrasZip(ez)), kFalloExtraccion);
     }
     const QString nombre = QString::fromUtf8(st.name);
     if (esAbsoluta(nombre))

@@ -53,7 +53,9 @@ inline constexpr qint64 kSueloRazon = qint64(1) << 20;
 // wrong CRC, more data than the member declares), no exportar.mdb, or a
 // member declaring over `limite` bytes or over the ratio's bound is refused
 // whole, writing nothing (the sizes then in the result); the error then
-// gives the reason. A full disk sets `discoLleno`, the file size limit
+// gives the reason, in Spanish: a file that is no zip at all is told so,
+// apart from a damaged zip, and a folder at the archive's path as a folder
+// in its place, not as a missing archive. A full disk sets `discoLleno`, the file size limit
 // `limiteFichero`.
 ResultadoZip DescomprimirFichero(const QString& archivo, const QString& carpetaDestino, qint64 limite = kLimiteMiembro);
 

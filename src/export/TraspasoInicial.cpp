@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <tuple>
 #include <map>
 #include <memory>
 #include <type_traits>
@@ -734,7 +735,10 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
           break;
         case Destino::YaEstaba:
           ++c.yaEstaban;
-          if (!otros.isEmpty()) x.contarFila();
+          if (!otros.isEmpty()) {
+            ++c.yaEstabanNoEnteras;
+            x.contarFila();
+          }
           break;
       }
     };
@@ -848,16 +852,33 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
   ejecutar(x.db, QStringLiteral("DROP TABLE temp.TraspasoDiasVistos"));
   paso.confirmar();
   const CuentaPaso& c = x.delPaso.cuenta;
+  // The rows told are the sum of the counts that have them, named by
+  // those counts: no other figure than the line's.
+  QStringList una, varias;
+  for (const auto& [cuantas, singular, plural] :
+       {std::tuple{c.fuera, "no traspasada", "no traspasadas"},
+        std::tuple{c.enParte, "traspasada en parte", "traspasadas en parte"},
+        std::tuple{c.yaEstabanNoEnteras, "que ya estaba no entera", "que ya estaban no enteras"}})
+    if (cuantas > 0) {
+      una << QString::fromUtf8(singular);
+      varias << QString::fromUtf8(plural);
+    }
+  const auto conMayuscula = [](QString t) {
+    if (!t.isEmpty()) t[0] = t[0].toUpper();
+    return t;
+  };
   x.terminarPaso(QStringLiteral("Traspaso de Palomas a concurso realizado"),
                  QStringLiteral("Filas del histórico de las palomas del club en el periodo: %1. Traspasadas "
-                                "enteras: %2. Traspasadas en parte: %3. Ya estaban: %4. No traspasadas: %5.")
+                                "enteras: %2. Traspasadas en parte: %3. Ya estaban: %4%5. No traspasadas: %6.")
                      .arg(c.leidas)
                      .arg(c.tomadas - c.enParte)
                      .arg(c.enParte)
                      .arg(c.yaEstaban)
+                     .arg(c.yaEstabanNoEnteras > 0 ? QStringLiteral(" (no enteras: %1)").arg(c.yaEstabanNoEnteras)
+                                                   : QString())
                      .arg(c.fuera),
-                 QStringLiteral("1 fila del histórico no se ha podido traspasar, o no entera."),
-                 QStringLiteral("%1 filas del histórico no se han podido traspasar, o no enteras."),
+                 conMayuscula(una.join(QStringLiteral(" o "))) + QStringLiteral(": 1 fila del histórico."),
+                 conMayuscula(varias.join(QStringLiteral(" o "))) + QStringLiteral(": %1 filas del histórico."),
                  x.r.pasoConcursos);
 }
 

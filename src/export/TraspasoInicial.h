@@ -41,6 +41,9 @@ struct CuentaPaso {
   long long yaEstaban = 0;
   long long fuera = 0;    // left out, each logged with why
   long long enParte = 0;  // race step: taken, but some of its races not (logged)
+  // Race step: of yaEstaban, those a race of whose row the day lacks
+  // (logged, as when it was taken in part).
+  long long yaEstabanNoEnteras = 0;
 };
 
 struct ResultadoTraspaso {

@@ -252,7 +252,7 @@ std::vector<Mensaje> recodificarSocios(const QSqlDatabase& principal) {
     if (!nuevo) continue;
     aCambiar.push_back({{f.value(QStringLiteral("Club")).toString(), codigo}, *nuevo});
   }
-  if (aCambiar.empty()) return {};
+  if (aCambiar.empty()) return {mensajeDescarga(TipoMensaje::Informacion, kNadaQueRecodificar)};
 
   QStringList sinCambiar;
   Transaccion t(principal);
@@ -271,9 +271,12 @@ std::vector<Mensaje> recodificarSocios(const QSqlDatabase& principal) {
     }
   }
   t.confirmar();
-  QString texto = kTraspasoRealizado;
-  if (!sinCambiar.isEmpty()) texto += u'\n' + kCodigosNoCambiados + sinCambiar.join(QStringLiteral(", "));
-  return {mensajeDescarga(TipoMensaje::Informacion, texto)};
+  if (sinCambiar.isEmpty()) return {mensajeDescarga(TipoMensaje::Informacion, kTraspasoRealizado)};
+  // A member left with his code is no run done: a warning naming him.
+  const bool algunoCambiado = sinCambiar.size() < qsizetype(aCambiar.size());
+  return {mensajeDescarga(TipoMensaje::Aviso, (algunoCambiado ? QStringLiteral("Traspaso realizado en parte.")
+                                                              : QStringLiteral("No se ha cambiado ningún código de socio.")) +
+                                                  u'\n' + kCodigosNoCambiados + sinCambiar.join(QStringLiteral(", ")))};
 }
 
 ResultadoListasViaje actualizarWebConListasViaje(const QSqlDatabase& principal, ConexionWeb& web,

@@ -25,7 +25,11 @@ inline const QString kSocioNoEnWeb = QStringLiteral("El socio no existe.");
 inline const QString kTraspasoRealizado = QStringLiteral("Traspaso realizado.");
 inline const QString kPreguntaRedescarga =
     QStringLiteral("Ya se han descargado las palomas PICHONES. ¿Desea volver a descargar?.");
-inline const QString kCodigosNoCambiados = QStringLiteral("No se ha cambiado el código de los socios: ");
+inline const QString kCodigosNoCambiados =
+    QStringLiteral("No se ha cambiado el código de estos socios, porque su club ya tiene un socio con el código de "
+                   "cuatro cifras: ");
+inline const QString kNadaQueRecodificar =
+    QStringLiteral("No hay ningún socio con código de tres cifras: no se ha cambiado ningún código.");
 
 // A progress text for the caller's progress line.
 using ProgresoTexto = std::function<void(const QString&)>;
@@ -79,8 +83,10 @@ ResultadoDescarga descargarPalomas(const QSqlDatabase& principal, ConexionWeb& w
 // Gives every member whose code is three digits, in every club, the same
 // number with a leading zero in Socio, Paloma and PaloConc of its club, in
 // one unit. A member whose four-digit code is already taken in its club is
-// left as it is and named in the closing message. No message when no
-// member has such a code. Throws ErrorBD.
+// left as it is and named in a warning (the run "realizado en parte", or
+// no code changed); "Traspaso realizado." (information) when every one
+// changed, and kNadaQueRecodificar (information) when no member has such a
+// code. Throws ErrorBD.
 std::vector<Mensaje> recodificarSocios(const QSqlDatabase& principal);
 
 // What the flight-roster push did with each active web pigeon of the

@@ -525,7 +525,7 @@ class CapturaReloj : public QObject, public pruebas::PruebaVentana {
     otras += "------\r\n";
     reloj_pty::capturarDelReloj<FrmLeerPuerto>(this, pty, otras);
     capturarComprobaciones(nullptr, db, rutas, mesa, estado);
-    QCOMPARE(textos(), QStringList{QStringLiteral("La paloma no se está incluida en el enceste: ESP7654321-2014\n\n"
+    QCOMPARE(textos(), QStringList{QStringLiteral("La paloma no está incluida en el enceste: ESP7654321-2014\n\n"
                                                   "Palomas del fichero del reloj: 2.\nComprobaciones guardadas: 1.\n"
                                                   "No guardadas: 1; cada una se dice arriba con su motivo.")});
     QCOMPARE(valor(db,

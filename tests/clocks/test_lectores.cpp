@@ -1082,11 +1082,11 @@ TEST_F(Comprobaciones, CasosDeLinea) {
        {linea(QStringLiteral("X"), QStringLiteral("16"), QStringLiteral("11:00:00")),
         lineaComprobacion(QStringLiteral("X"), QStringLiteral("7654321"), QStringLiteral("14"), QStringLiteral("16"),
                           QStringLiteral("11:00:00"))},
-       formatoComprobaciones(), true, {QStringLiteral("La paloma no se está incluida en el enceste: 7654321-2014")},
+       formatoComprobaciones(), true, {QStringLiteral("La paloma no está incluida en el enceste: 7654321-2014")},
        "11:00:00"},
       {"sin entrada", {lineaComprobacion(QStringLiteral("E"), QStringLiteral("1234567"), QStringLiteral("14"),
                                          QStringLiteral("16"), QStringLiteral("11:00:00"))},
-       formatoComprobaciones(), false, {QStringLiteral("La paloma no se está incluida en el enceste: ESP1234567-2014")},
+       formatoComprobaciones(), false, {QStringLiteral("La paloma no está incluida en el enceste: ESP1234567-2014")},
        nullptr},
       {"el día, que no es una fecha entera", {linea(QStringLiteral("E"), QStringLiteral("15"), QStringLiteral("11:00:00"))},
        formatoComprobaciones(QStringLiteral("dd/mm/yyyy")), false,
@@ -1116,6 +1116,73 @@ TEST_F(Comprobaciones, CasosDeLinea) {
     EXPECT_EQ(entrada(anilla, anio).value(QStringLiteral("HComprobacion")).toString(),
               c.hora ? QString::fromLatin1(c.hora) : antes)
         << c.nombre;
+  }
+}
+
+// A pigeon the file gives more than once keeps its last stored check; each
+// earlier line is counted left out and told with both lines and the time
+// kept, so the capture does not end as if every line were stored.
+TEST_F(Comprobaciones, AnillaRepetidaGuardaLaUltimaYLoDice) {
+  const QString paloma = anilla + u'-' + QString::number(anio);
+  const auto aviso = [&](int guardada, const char* hora, int otra, const char* horaOtra) {
+    return QStringLiteral("La paloma %1 está más de una vez en el fichero del reloj: se ha guardado la hora de la "
+                          "línea %2 (%3), no la de la línea %4 (%5).")
+        .arg(paloma)
+        .arg(guardada)
+        .arg(QString::fromUtf8(hora))
+        .arg(otra)
+        .arg(QString::fromUtf8(horaOtra));
+  };
+  const QString canaria = lineaComprobacion(QStringLiteral("X"), QStringLiteral("0123456"), QStringLiteral("14"),
+                                            QStringLiteral("16"), QStringLiteral("10:00:00"));
+  struct Caso {
+    const char* nombre;
+    QStringList lineas;  // from line 12
+    const char* hora;    // the fixture pigeon's check afterwards
+    int dia;
+    qint64 tomadas, dejadas;
+    QStringList mensajes;
+  };
+  const Caso casos[] = {
+      {"dos veces, la segunda en cifras solas",
+       {linea(QStringLiteral("E"), QStringLiteral("16"), QStringLiteral("11:00:00")), canaria,
+        linea(QStringLiteral("X"), QStringLiteral("16"), QStringLiteral("12:00:00"))},
+       "12:00:00", 1, 2, 1, {aviso(14, "12:00:00", 12, "11:00:00")}},
+      {"la segunda de otro día",
+       {linea(QStringLiteral("E"), QStringLiteral("16"), QStringLiteral("11:00:00")),
+        linea(QStringLiteral("E"), QStringLiteral("17"), QStringLiteral("09:00:00"))},
+       "09:00:00", 2, 1, 1, {aviso(13, "09:00:00 del día 2", 12, "11:00:00")}},
+      {"tres veces",
+       {linea(QStringLiteral("E"), QStringLiteral("16"), QStringLiteral("11:00:00")),
+        linea(QStringLiteral("E"), QStringLiteral("16"), QStringLiteral("11:30:00")),
+        linea(QStringLiteral("E"), QStringLiteral("16"), QStringLiteral("12:00:00"))},
+       "12:00:00", 1, 1, 2, {aviso(13, "11:30:00", 12, "11:00:00"), aviso(14, "12:00:00", 13, "11:30:00")}},
+      {"la segunda sin hora válida: queda la primera, sin aviso de repetida",
+       {linea(QStringLiteral("E"), QStringLiteral("16"), QStringLiteral("11:00:00")),
+        linea(QStringLiteral("E"), QStringLiteral("16"), QStringLiteral("25:99:00"))},
+       "11:00:00", 1, 1, 1, {QStringLiteral("La hora de comprobación de la línea 13 no es válida: 25:99:00")}},
+  };
+  const QDate fecha = fechaDesdeIso(fixtures::kFechaDia);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    ejecutar(base.db, QStringLiteral("UPDATE PaloConc SET HComprobacion = '00:00:00', Dia = 0 WHERE Fecha = ?"),
+             {fixtures::kFechaDia});
+    QStringList mensajes;
+    CuentaLectura cuenta;
+    EXPECT_TRUE(aplicarComprobaciones(
+        base.db,
+        leerFicheroComprobaciones(fichero(cabecera() + c.lineas), QStringLiteral("00002"),
+                                  terminal(QStringLiteral("00002")), formatoComprobaciones(), fecha),
+        fecha, fixtures::kConcursoVelocidad, [&](const Mensaje& m) { mensajes << m.texto; }, &cuenta));
+    EXPECT_EQ(mensajes, c.mensajes);
+    EXPECT_EQ(cuenta.tomadas, c.tomadas);
+    EXPECT_EQ(cuenta.dejadas, c.dejadas);
+    const Fila f = entrada(anilla, anio);
+    EXPECT_EQ(f.value(QStringLiteral("HComprobacion")).toString(), QString::fromUtf8(c.hora));
+    EXPECT_EQ(f.value(QStringLiteral("Dia")).toInt(), c.dia);
+    const auto fin = finComprobaciones(cuenta);
+    ASSERT_TRUE(fin.has_value());
+    EXPECT_EQ(fin->tipo, TipoMensaje::Aviso);
   }
 }
 
@@ -1171,8 +1238,8 @@ TEST_F(Comprobaciones, CadaLineaGuardadaODichaYContada) {
                          QStringLiteral("La hora de comprobación de la línea 17 no es válida: 25:99:00"),
                          QStringLiteral("La línea 18 del fichero del reloj no tiene un año de anilla válido: no se ha "
                                         "leído su paloma."),
-                         QStringLiteral("La paloma no se está incluida en el enceste: ESP1234567-2014"),
-                         QStringLiteral("La paloma no se está incluida en el enceste: 7654321-2014")}));
+                         QStringLiteral("La paloma no está incluida en el enceste: ESP1234567-2014"),
+                         QStringLiteral("La paloma no está incluida en el enceste: 7654321-2014")}));
   EXPECT_TRUE(mensajes[5].startsWith(QStringLiteral("No se ha podido guardar la comprobación de la paloma %1-%2")
                                          .arg(otra)
                                          .arg(anioOtra)))
@@ -1266,9 +1333,14 @@ TEST_F(Comprobaciones, BaseBloqueadaParaLaLecturaEnSuPrimeraLineaSinGuardarNada)
     ejecutar(otro, QStringLiteral("ROLLBACK"));
     EXPECT_EQ(entrada(anilla, anio).value(QStringLiteral("HComprobacion")).toString(), antes);
   }
+  // The file gives the pigeon twenty times: the last check stays, each
+  // earlier one told.
   QStringList mensajes;
   EXPECT_TRUE(cargar(mensajes));
-  EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(u'|').toStdString();
+  ASSERT_EQ(mensajes.size(), 19) << mensajes.join(u'|').toStdString();
+  EXPECT_TRUE(mensajes.last().contains(QStringLiteral("se ha guardado la hora de la línea 31 (11:00:19), no la de la "
+                                                      "línea 30 (11:00:18)")))
+      << mensajes.last().toStdString();
   EXPECT_EQ(entrada(anilla, anio).value(QStringLiteral("HComprobacion")).toString(), QStringLiteral("11:00:19"));
 }
 
@@ -1299,7 +1371,7 @@ TEST_F(Comprobaciones, FicheroQueCambiaEntreLasDosLecturasNoGuardaNada) {
   } catch (const ErrorBD& e) {
     EXPECT_EQ(e.texto(), leerLinea(QByteArray("\x81"), 14).defecto.value_or(QString()));
   }
-  EXPECT_EQ(mensajes, QStringList{QStringLiteral("La paloma no se está incluida en el enceste: ESP1234567-2014")});
+  EXPECT_EQ(mensajes, QStringList{QStringLiteral("La paloma no está incluida en el enceste: ESP1234567-2014")});
   EXPECT_EQ(entrada(anilla, anio).value(QStringLiteral("HComprobacion")).toString(), antes);
 }
 

@@ -267,9 +267,7 @@ class PruebaLeerUnikon : public QObject, public pruebas::GuionMensajes {
 
   // A clock that goes away while it is polled (the other end of its line
   // closed, as a USB adapter pulled out): the read stops, told in Spanish
-  // with the device, the port's own words in brackets after it (a line
-  // hung up ends its reading with no cause of the system's: whatever words
-  // the port has then).
+  // with the device and the Spanish cause alone.
   void relojQueDesapareceDuranteLaLectura() {
     const int maestro = ::posix_openpt(O_RDWR | O_NOCTTY);
     QVERIFY(maestro >= 0);
@@ -292,10 +290,8 @@ class PruebaLeerUnikon : public QObject, public pruebas::GuionMensajes {
     QCOMPARE(mensajes.size(), size_t(1));
     QCOMPARE(mensajes[0].tipo, TipoMensaje::Critico);
     const QString dicho = mensajes[0].texto;
-    const QString principio =
-        "ERROR: Ha fallado la comunicación con el puerto serie " + esclavo + ": no se han podido recibir los datos (";
-    QVERIFY2(dicho.startsWith(principio) && dicho.endsWith(QStringLiteral(").")) && dicho.size() > principio.size() + 2,
-             qPrintable(dicho));
+    QCOMPARE(dicho, "ERROR: Ha fallado la comunicación con el puerto serie " + esclavo +
+                        ": no se han podido recibir los datos.");
   }
 
   // A clock that ends its read-out (EOT) in the middle of a record: the
@@ -355,7 +351,7 @@ class PruebaLeerUnikon : public QObject, public pruebas::GuionMensajes {
     QCOMPARE(mensajes.size(), size_t(1));
     QCOMPARE(mensajes[0].tipo, TipoMensaje::Critico);
     QCOMPARE(mensajes[0].texto, QStringLiteral("ERROR: No se puede abrir el puerto serie /dev/no-existe-vindaro: no existe "
-                                               "el dispositivo (No such file or directory)."));
+                                               "el dispositivo."));
     QVERIFY(!w.leyendo());
     QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("nada.txt"))));
 

@@ -87,7 +87,7 @@ TEST(ErrorPuertoSerie, CadaFalloEnSusPalabras) {
 
 // A device that is not there, and one this account may not open (a
 // pseudo-terminal at mode 000), opened for real: the device and why in
-// Spanish, the port's own words after it.
+// Spanish, and nothing of the port's own English words.
 TEST(ErrorPuertoSerie, AbrirDiceLaCausa) {
   const int maestro = ::posix_openpt(O_RDWR | O_NOCTTY);
   ASSERT_GE(maestro, 0);
@@ -99,9 +99,9 @@ TEST(ErrorPuertoSerie, AbrirDiceLaCausa) {
     QString dispositivo, esperado;
   } casos[] = {
       {"/dev/ttyNOEXISTE",
-       "ERROR: No se puede abrir el puerto serie /dev/ttyNOEXISTE: no existe el dispositivo (No such file or directory)."},
+       "ERROR: No se puede abrir el puerto serie /dev/ttyNOEXISTE: no existe el dispositivo."},
       {cerrado, "ERROR: No se puede abrir el puerto serie " + cerrado +
-                    ": no hay permiso para usar el dispositivo o lo está usando otro programa (Permission denied)."},
+                    ": no hay permiso para usar el dispositivo o lo está usando otro programa."},
   };
   {
     // Root passes over permissions: held to them as any user.

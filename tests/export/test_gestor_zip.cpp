@@ -478,6 +478,41 @@ TEST(Extraer, RechazaElArchivoEnteroSinEscribirNada) {
   }
 }
 
+// What is at the archive's path, told by what it is, in Spanish: a file
+// that is no zip, a zip cut short (damaged, not "no zip" nor missing), a
+// folder in its place, nothing there.
+TEST(Extraer, LoQueHayEnLugarDelArchivoSeDiceComoEs) {
+  struct Caso {
+    const char* nombre;
+    std::function<void(const QString& archivo)> poner;
+    const char* motivo;  // %1: the archive's path
+  };
+  const Caso casos[] = {
+      {"texto", [](const QString& a) { escribir(a, QByteArray("esto no es un paquete\n").repeated(50)); },
+       "El archivo «%1» no es un fichero zip."},
+      {"zip sin su final",
+       [](const QString& a) {
+         construir(a, {{"exportar.mdb", baseDePrueba()}});
+         escribir(a, leer(a).left(200));
+       },
+       "El archivo «%1» está dañado: le falta el índice del final; puede estar cortado."},
+      {"carpeta", [](const QString& a) { ASSERT_TRUE(QDir().mkpath(a)); },
+       "En el lugar del archivo «%1» hay una carpeta."},
+      {"nada", [](const QString&) {}, "No existe el archivo «%1»."},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.nombre);
+    Carpetas c;
+    const QString archivo = QDir(c.temp).filePath("00101.ZIP");
+    k.poner(archivo);
+    if (HasFatalFailure()) return;
+    const ResultadoZip r = DescomprimirFichero(archivo, c.destino);
+    EXPECT_FALSE(r.hecho);
+    EXPECT_EQ(r.error, QString::fromUtf8(k.motivo).arg(archivo) + u' ' + kTextoExtraer);
+    EXPECT_EQ(ficheros(c.destino), QStringList());
+  }
+}
+
 // A full disk while the member is written: refused, said so, and neither
 // the member nor its temporary file is left.
 TEST(Extraer, DiscoLlenoLoDiceYNoDejaNada) {

@@ -404,8 +404,8 @@ TEST_F(Traspaso, FilaRechazadaEntreMuchasDejaLasDemas) {
   // refused one was written twice.
   EXPECT_EQ(textos(r).last(),
             "Traspaso de Palomas a concurso realizado\n\nFilas del histórico de las palomas del club en el periodo: "
-            "1200. Traspasadas enteras: 1198. Traspasadas en parte: 0. Ya estaban: 0. No traspasadas: 2.\n\n2 filas del histórico no "
-            "se han podido traspasar, o no enteras. Quedan anotadas, con su motivo, en el registro de incidencias de "
+            "1200. Traspasadas enteras: 1198. Traspasadas en parte: 0. Ya estaban: 0. No traspasadas: 2.\n\nNo traspasadas: 2 filas "
+            "del histórico. Quedan anotadas, con su motivo, en el registro de incidencias de "
             "traspasos (errortraspaso):\n- " + lineas.join("\n- "));
 }
 
@@ -736,7 +736,7 @@ TEST_F(Traspaso, CadaPasoDiceSusFilasFueraYSoloLasSuyas) {
       esperados << info("Error") << aviso(finPalomas + "\n\n1 paloma no se ha podido traspasar." + kAnotadas + kPaloma);
     else
       esperados << info(finPalomas);
-    esperados << (c.historia ? aviso(finHistoria + "\n\n1 fila del histórico no se ha podido traspasar, o no entera." +
+    esperados << (c.historia ? aviso(finHistoria + "\n\nNo traspasada: 1 fila del histórico." +
                                      kAnotadas + kHistoria)
                              : info(finHistoria));
     const int fuera = int(c.socio) + int(c.paloma) + int(c.historia);
@@ -794,8 +794,8 @@ TEST_F(Traspaso, FilasDelHistoricoTomadasODichas) {
   EXPECT_EQ(r.mensajes.back().tipo, TipoMensaje::Aviso);
   EXPECT_EQ(r.mensajes.back().texto,
             "Traspaso de Palomas a concurso realizado\n\nFilas del histórico de las palomas del club en el periodo: 6. "
-            "Traspasadas enteras: 1. Traspasadas en parte: 0. Ya estaban: 0. No traspasadas: 5.\n\n5 filas del histórico no se han "
-            "podido traspasar, o no enteras. Quedan anotadas, con su motivo, en el registro de incidencias de traspasos (errortraspaso):\n- " +
+            "Traspasadas enteras: 1. Traspasadas en parte: 0. Ya estaban: 0. No traspasadas: 5.\n\nNo traspasadas: 5 filas del "
+            "histórico. Quedan anotadas, con su motivo, en el registro de incidencias de traspasos (errortraspaso):\n- " +
                 lineas.join("\n- "));
 }
 
@@ -875,11 +875,19 @@ TEST_F(Traspaso, DosVecesSobreLasMismasTablasNoCambiaLoGuardado) {
       "Error traspasando la paloma a concurso 123-98. Otra fila del histórico de la misma paloma y el mismo día va "
       "antes: vale la primera.",
       "Error traspasando la paloma a concurso 52-98. El concurso 05 no existe."};
+  // The closing line's figure is the sum of the counts that have rows told,
+  // named by them: on the second run row 52 is there already, and its
+  // race 05 is still missing.
   struct Vuelta {
     const char* que;
-    long long enteras, enParte, yaEstaban, fuera;
+    long long enteras, enParte, yaEstaban;
+    const char* noEnteras;  // after "Ya estaban: n"
+    long long fuera;
+    const char* cierre;
   };
-  const Vuelta vueltas[] = {{"primera", 1, 1, 1, 2}, {"segunda", 0, 0, 3, 2}};
+  const Vuelta vueltas[] = {
+      {"primera", 1, 1, 1, "", 2, "No traspasadas o traspasadas en parte: 3 filas del histórico."},
+      {"segunda", 0, 0, 3, " (no enteras: 1)", 2, "No traspasadas o que ya estaban no enteras: 3 filas del histórico."}};
   QStringList log;
   for (const Vuelta& v : vueltas) {
     SCOPED_TRACE(v.que);
@@ -898,14 +906,15 @@ TEST_F(Traspaso, DosVecesSobreLasMismasTablasNoCambiaLoGuardado) {
     EXPECT_EQ(r.mensajes[0].tipo, TipoMensaje::Aviso);
     EXPECT_EQ(r.mensajes[0].texto,
               QStringLiteral("Traspaso de Palomas a concurso realizado\n\nFilas del histórico de las palomas del club "
-                             "en el periodo: 5. Traspasadas enteras: %1. Traspasadas en parte: %2. Ya estaban: %3. No "
-                             "traspasadas: %4.\n\n3 filas del histórico no se han podido traspasar, o no enteras. "
-                             "Quedan anotadas, con su motivo, en el registro de incidencias de traspasos "
-                             "(errortraspaso):\n- ")
+                             "en el periodo: 5. Traspasadas enteras: %1. Traspasadas en parte: %2. Ya estaban: %3%4. "
+                             "No traspasadas: %5.\n\n%6 Quedan anotadas, con su motivo, en el registro de incidencias "
+                             "de traspasos (errortraspaso):\n- ")
                       .arg(v.enteras)
                       .arg(v.enParte)
                       .arg(v.yaEstaban)
-                      .arg(v.fuera) +
+                      .arg(QString::fromUtf8(v.noEnteras))
+                      .arg(v.fuera)
+                      .arg(QString::fromUtf8(v.cierre)) +
                   lineas.join("\n- "));
     EXPECT_EQ(r.mensajes[1].tipo, TipoMensaje::Aviso);
     EXPECT_EQ(r.mensajes[1].texto, "Traspaso finalizado. Incidencias: 3, dichas en el mensaje de cada paso y "
@@ -1178,8 +1187,8 @@ TEST_F(Traspaso, HistoriaGrandeEnMemoriaPlana) {
   ASSERT_FALSE(r.mensajes.empty());
   EXPECT_EQ(r.mensajes.back().texto,
             "Traspaso de Palomas a concurso realizado\n\nFilas del histórico de las palomas del club en el periodo: "
-            "200000. Traspasadas enteras: 0. Traspasadas en parte: 0. Ya estaban: 0. No traspasadas: 200000.\n\n200000 filas del "
-            "histórico no se han podido traspasar, o no enteras. Quedan anotadas, con su motivo, en el registro de incidencias de traspasos (errortraspaso):" +
+            "200000. Traspasadas enteras: 0. Traspasadas en parte: 0. Ya estaban: 0. No traspasadas: 200000.\n\nNo "
+            "traspasadas: 200000 filas del histórico. Quedan anotadas, con su motivo, en el registro de incidencias de traspasos (errortraspaso):" +
                 linea.repeated(20) + "\n- y 199980 más.");
 }
 

@@ -568,6 +568,7 @@ struct CasoRecodificacion {
   QStringList socios;    // members "club/code" before
   QStringList despues;   // Socio, then each pigeon's and entry's "club/member", afterwards
   QStringList mensajes;
+  TipoMensaje tipo;  // of each message
 };
 
 class Recodificacion : public ::testing::TestWithParam<CasoRecodificacion> {};
@@ -591,7 +592,9 @@ TEST_P(Recodificacion, TresDigitosPasanACuatroEnSuClub) {
   }
   ponerPalomaYEntrada(QStringLiteral("00202"), QStringLiteral("012"));
 
-  EXPECT_EQ(textos(recodificarSocios(base.db)), c.mensajes);
+  const std::vector<Mensaje> mensajes = recodificarSocios(base.db);
+  EXPECT_EQ(textos(mensajes), c.mensajes);
+  for (const Mensaje& m : mensajes) EXPECT_EQ(m.tipo, c.tipo) << m.texto.toStdString();
   QStringList despues;
   for (const char* sql : {"SELECT Club || '/' || Codigo FROM Socio ORDER BY rowid",
                           "SELECT Club || '/' || Socio FROM Paloma ORDER BY NAnilla",
@@ -609,19 +612,32 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRecodificacion{"TresDigitos",
                            {"00101/012"},
                            {"00101/0012", "00101/0012 00202/012", "00101/0012 00202/012"},
-                           {"Traspaso realizado."}},
+                           {"Traspaso realizado."},
+                           TipoMensaje::Informacion},
+        // Nothing to change: said so, not left silent.
         CasoRecodificacion{"OtrosCodigosSeQuedan",
                            {"00101/12", "00101/0012", "00101/A12"},
                            {"00101/12 00101/0012 00101/A12", "00101/12 00101/0012 00101/A12 00202/012",
                             "00101/12 00101/0012 00101/A12 00202/012"},
-                           {}},
+                           {"No hay ningún socio con código de tres cifras: no se ha cambiado ningún código."},
+                           TipoMensaje::Informacion},
         // Mended: the member kept "013" while its pigeons and entries went to
-        // the other member's "0013".
+        // the other member's "0013". A member left with his code is a
+        // warning, not a run done.
         CasoRecodificacion{"CodigoNuevoYaUsadoEnElClub",
                            {"00101/0013", "00101/013", "00101/014"},
                            {"00101/0013 00101/013 00101/0014", "00101/0013 00101/013 00101/0014 00202/012",
                             "00101/0013 00101/013 00101/0014 00202/012"},
-                           {"Traspaso realizado.\nNo se ha cambiado el código de los socios: 00101/013"}}),
+                           {"Traspaso realizado en parte.\nNo se ha cambiado el código de estos socios, porque su club "
+                            "ya tiene un socio con el código de cuatro cifras: 00101/013"},
+                           TipoMensaje::Aviso},
+        CasoRecodificacion{"NingunoCambiado",
+                           {"00101/0013", "00101/013"},
+                           {"00101/0013 00101/013", "00101/0013 00101/013 00202/012",
+                            "00101/0013 00101/013 00202/012"},
+                           {"No se ha cambiado ningún código de socio.\nNo se ha cambiado el código de estos socios, "
+                            "porque su club ya tiene un socio con el código de cuatro cifras: 00101/013"},
+                           TipoMensaje::Aviso}),
     [](const auto& i) { return std::string(i.param.nombre); });
 
 // ---- The web's flight-roster flags ------------------------------------

@@ -8,6 +8,7 @@
 #include "fixtures/PruebaVentana.h"
 #include "fixtures/PruebasVentanas.h"
 #include "registers/Palomas.h"
+#include "web/DescargaPalomas.h"
 #include "web/ui/FrmDescargarPalomas.h"
 
 #include <QApplication>
@@ -232,18 +233,21 @@ class TestFrmDescargarPalomas : public QObject, public PruebaVentana {
     auto v = abrir();
     hijo<QPushButton>(v.get(), "Command2")->setFocus();
     tecla(Qt::Key_Return);
-    QCOMPARE(textos(), QStringList{"Traspaso realizado.\nNo se ha cambiado el código de los socios: 00101/013"});
+    QCOMPARE(textos(), QStringList{"Traspaso realizado en parte.\nNo se ha cambiado el código de estos socios, porque "
+                                   "su club ya tiene un socio con el código de cuatro cifras: 00101/013"});
+    QCOMPARE(mensajes[0].tipo, TipoMensaje::Aviso);
     QCOMPARE(valor(base->db, "SELECT group_concat(Codigo, ' ') FROM (SELECT Codigo FROM Socio ORDER BY rowid)").toString(),
              QStringLiteral("0012 0013 013"));
     QCOMPARE(registro(), QStringList{"ESP0000001/2014/00101/0012"});
 
-    // No code of three digits left: nothing happens and nothing is said.
+    // No code of three digits left: nothing happens, and that is said.
     mensajes.clear();
     escribir(base->db, "DELETE FROM Socio WHERE Codigo = '013'");
     QVERIFY(QTest::qWaitForWindowActive(v.get()));
     QCOMPARE(enFoco(), QStringLiteral("Command2"));
     tecla(Qt::Key_Return);
-    QCOMPARE(textos(), QStringList{});
+    QCOMPARE(textos(), QStringList{web::kNadaQueRecodificar});
+    QCOMPARE(mensajes[0].tipo, TipoMensaje::Informacion);
   }
 
   void listasDeViajeALaWeb() {

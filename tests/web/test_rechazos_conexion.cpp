@@ -4,6 +4,7 @@
 // anything is sent.
 
 #include "BaseWeb.h"
+#include "app/comun/TextosWeb.h"
 #include "app/datos/ControladorMariadb.h"
 #include "EscuchaMuda.h"
 #include "fixtures/ServidoresCorreo.h"
@@ -468,4 +469,93 @@ TEST(RechazoDeFila, CadaRechazoEnEspanolYSusPalabras) {
     t.confirmar();
   }
   EXPECT_EQ(valor(db, "SELECT COUNT(*) FROM prueba_rechazos WHERE n = 9").toInt(), 6);
+}
+
+namespace {
+
+// "SELECT COUNT(*) FROM prueba_grande WHERE n IN (?, ?, ...)" with `n`
+// placeholders, and its values.
+std::pair<QString, QVariantList> conMarcadores(int n) {
+  QString sql = QStringLiteral("SELECT COUNT(*) FROM prueba_grande WHERE n IN (?");
+  sql.reserve(sql.size() + 3 * n);
+  QVariantList valores{0};
+  for (int i = 1; i < n; ++i) {
+    sql += QStringLiteral(",?");
+    valores << i;
+  }
+  return {sql + u')', valores};
+}
+
+}  // namespace
+
+// A statement too big for the server to take in one (MariaDB's limit of
+// 65,535 placeholders, provoked for real): told in Spanish as too big, not
+// as a failure waiting could mend. In a unit the unit is lost and what it
+// wrote before is not kept, as it says; outside one only that statement
+// failed. One at the limit itself runs.
+TEST(SentenciaDemasiadoGrande, MasMarcadoresDeLosQueAdmiteElServidor) {
+  pruebas::BaseWeb web;
+  if (!web.disponible) GTEST_SKIP() << pruebas::kSinServidor;
+  const QSqlDatabase& db = web.db;
+  escribir(db, "CREATE TABLE prueba_grande (n INT NOT NULL)");
+  const QString causa = QStringLiteral(
+      "la operación es demasiado grande para que el servidor de la base de datos la reciba en una sola sentencia");
+
+  const auto [enElLimite, valoresLimite] = conMarcadores(65535);
+  escribir(db, "INSERT INTO prueba_grande VALUES (1)");
+  EXPECT_EQ(valor(db, enElLimite, valoresLimite).toInt(), 1);
+
+  const auto [pasada, valoresPasada] = conMarcadores(65536);
+  {
+    Transaccion t(db);
+    escribir(db, "INSERT INTO prueba_grande VALUES (2)");
+    try {
+      valor(db, pasada, valoresPasada);
+      ADD_FAILURE() << "admitida";
+    } catch (const ErrorBD& e) {
+      EXPECT_TRUE(e.unidadPerdida());
+      EXPECT_TRUE(esDemasiadoGrande(e));
+      EXPECT_FALSE(web::esperarPuedeArreglar(e));
+      EXPECT_TRUE(e.texto().startsWith("Se ha perdido la transacción (" + causa +
+                                       "): no se ha guardado nada de esta operación.\n"))
+          << e.texto().toStdString();
+    }
+  }
+  EXPECT_EQ(valor(db, "SELECT COUNT(*) FROM prueba_grande").toInt(), 1) << "the unit's row is not kept";
+
+  escribir(db, "INSERT INTO prueba_grande VALUES (3)");
+  try {
+    valor(db, pasada, valoresPasada);
+    ADD_FAILURE() << "admitida";
+  } catch (const ErrorBD& e) {
+    EXPECT_FALSE(e.unidadPerdida());
+    EXPECT_EQ(e.codigoMotor(), 1390);
+    EXPECT_TRUE(esDemasiadoGrande(e));
+    EXPECT_FALSE(web::esperarPuedeArreglar(e));
+    EXPECT_TRUE(e.texto().startsWith("L" + causa.mid(1) +
+                                     ": no se ha guardado esa sentencia; lo que se había guardado antes se conserva.\n("))
+        << e.texto().toStdString();
+  }
+  EXPECT_EQ(valor(db, "SELECT COUNT(*) FROM prueba_grande").toInt(), 2) << "what went before stands";
+}
+
+// A message to the server longer than its max_allowed_packet, provoked for
+// real on a connection of its own (the server closes it after): told as
+// too big, not as a cut that waiting could mend.
+TEST(SentenciaDemasiadoGrande, MensajeMayorQueElPaqueteMaximoDelServidor) {
+  pruebas::BaseWeb web;
+  if (!web.disponible) GTEST_SKIP() << pruebas::kSinServidor;
+  const qint64 maximo = valor(web.db, "SELECT @@max_allowed_packet").toLongLong();
+  ASSERT_GT(maximo, 0);
+  ASSERT_LT(maximo, qint64(256) << 20) << "too big a packet to build in a test";
+  Conexion otra(abrirMysql(web.datos));
+  try {
+    Transaccion t(otra);
+    valor(otra, "SELECT LENGTH(?)", {QByteArray(maximo + 1, 'x')});
+    ADD_FAILURE() << "admitida";
+  } catch (const ErrorBD& e) {
+    EXPECT_TRUE(e.unidadPerdida());
+    EXPECT_TRUE(esDemasiadoGrande(e)) << e.texto().toStdString();
+    EXPECT_FALSE(web::esperarPuedeArreglar(e));
+  }
 }

@@ -36,6 +36,7 @@ bool servidorAusente(int codigoMotor) {
 }
 
 bool esperarPuedeArreglar(const ErrorBD& e) {
+  if (esDemasiadoGrande(e)) return false;
   return servidorAusente(e.codigoMotor()) || e.unidadPerdida() || esConexionCortada(e) || esSinRespuesta(e);
 }
 

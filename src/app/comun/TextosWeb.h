@@ -60,7 +60,8 @@ bool servidorAusente(int codigoMotor);
 // Whether waiting may mend a failure of the web: a server that could not
 // be reached, that cut the connection in the middle of the work
 // (esConexionCortada), that did not answer in time (esSinRespuesta), or
-// went away and stayed away (a lost unit).
+// went away and stayed away (a lost unit), unless what failed was too big
+// for the server in one statement (esDemasiadoGrande).
 bool esperarPuedeArreglar(const ErrorBD& e);
 
 // A command's own text with why below it (none: the text as it is); where

@@ -71,6 +71,11 @@ bool esConexionCortada(const ErrorBD& e);
 // stopped answering after the login (a statement waiting out the read
 // time-out) or never answered while connecting. Waiting may mend it.
 bool esSinRespuesta(const ErrorBD& e);
+// Whether the failure is a statement too big for the server to take in one
+// (too many values at once, or more bytes than the server takes in one
+// message): waiting does not mend it. Inside a unit the unit is lost and
+// nothing of it was saved; outside one only that statement failed.
+bool esDemasiadoGrande(const ErrorBD& e);
 // Whether the failure is a server refusing the data of the row written (a
 // value longer than its column, none where one is required, a key already
 // there, a value of the wrong kind or out of range): that row cannot go as

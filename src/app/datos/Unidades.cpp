@@ -79,8 +79,20 @@ QString palabrasDelMotor(const QString& texto) {
   return texto.isEmpty() ? QString() : QStringLiteral("\n(") + texto + QLatin1Char(')');
 }
 
+// A statement too big for the server to take in one: more placeholders
+// than it allows (MariaDB's 1390), a packet over its max_allowed_packet
+// (1153; it closes the connection after it), or over the client library's
+// own limit (2020). Nothing of the data is wrong, and waiting does not
+// mend it.
+const char* const kDemasiadoGrande =
+    "la operación es demasiado grande para que el servidor de la base de datos la reciba en una sola sentencia";
+QString demasiadoGrande() { return QString::fromUtf8(kDemasiadoGrande); }
+
 QString causaMysql(int codigo) {
   switch (codigo) {
+    case 1390:                                                                     // too many placeholders
+    case 1153:                                                                     // packet too large (server)
+    case 2020: return demasiadoGrande();                                           // packet too large (client)
     case 1213: return bloqueoMutuo();                                              // deadlock: InnoDB undid it
     case 1205: return QStringLiteral("base bloqueada");                            // lock wait time-out
     case 1021:                                                                     // disk full
@@ -292,6 +304,12 @@ ErrorBD clasificar(const QSqlDriver* d, std::optional<int> codigo, const QString
   if (bloqueo) return ErrorBD(baseOcupada());
   if (limite) return ErrorBD(QStringLiteral("Error en la base de datos: %1.").arg(causa));
   if (causa == corte()) return errorCorte(texto);
+  // Outside a unit only that statement failed: what went before stands.
+  if (causa == demasiadoGrande())
+    return ErrorBD(QStringLiteral("L") + causa.mid(1) +
+                       QStringLiteral(": no se ha guardado esa sentencia; lo que se había guardado antes se conserva.") +
+                       palabrasDelMotor(texto),
+                   TipoErrorBD::Sentencia, *codigo);
   if (codigo && esMysql(d))
     if (const QString rechazo = rechazoDeFilaMysql(*codigo, texto); !rechazo.isEmpty())
       return ErrorBD(rechazo + QStringLiteral(" (") + texto + QStringLiteral(")."), TipoErrorBD::Sentencia, *codigo);
@@ -315,6 +333,8 @@ bool esErrorDeBloqueo(const ErrorBD& e) { return e.texto().contains(baseOcupada(
 bool esLimiteDeFichero(const ErrorBD& e) { return e.texto().contains(limiteFichero()); }
 
 bool esConexionCortada(const ErrorBD& e) { return e.texto().contains(QString::fromUtf8(kCorte)); }
+
+bool esDemasiadoGrande(const ErrorBD& e) { return e.texto().contains(QString::fromUtf8(kDemasiadoGrande).mid(1)); }
 
 bool esSinRespuesta(const ErrorBD& e) { return e.texto().contains(QLatin1String(" no ha contestado a tiempo ")); }
 QString textoSoloDeLaBase(const ErrorBD& e) {
