@@ -204,6 +204,13 @@ void ConexionWeb::soltarLlaves() noexcept {
 bool ConexionWeb::bloqueoMutuo(const ErrorBD& e) { return unidades::esBloqueoMutuo(e); }
 
 bool ConexionWeb::otraVez(const ErrorBD& e) {
+  // A statement too big for the server is as big on any connection: the
+  // unit is not done again, and the server is not lost. The server may
+  // have closed the connection after it: the next unit opens a new one.
+  if (esDemasiadoGrande(e)) {
+    if (abierta() && !responde(db())) cerrar();
+    return false;
+  }
   const bool perdida = servidorAusente(e.codigoMotor()) || (abierta() && !responde(db()));
   if (!perdida) return false;
   hiloPerdido_ = hilo_;

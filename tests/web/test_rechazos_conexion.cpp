@@ -6,6 +6,7 @@
 #include "BaseWeb.h"
 #include "app/comun/TextosWeb.h"
 #include "app/datos/ControladorMariadb.h"
+#include "web/ConexionWeb.h"
 #include "EscuchaMuda.h"
 #include "fixtures/ServidoresCorreo.h"
 
@@ -558,4 +559,37 @@ TEST(SentenciaDemasiadoGrande, MensajeMayorQueElPaqueteMaximoDelServidor) {
     EXPECT_TRUE(esDemasiadoGrande(e)) << e.texto().toStdString();
     EXPECT_FALSE(web::esperarPuedeArreglar(e));
   }
+}
+
+// The same too-big message inside a web unit: refused at its first attempt
+// (the same on any connection, no attempt again), nothing of the unit
+// kept, the server not counted as lost: the run's next unit goes through
+// on a new connection.
+TEST(SentenciaDemasiadoGrande, UnidadWebSinRepetirNiPerderElServidor) {
+  pruebas::BaseWeb web;
+  if (!web.disponible) GTEST_SKIP() << pruebas::kSinServidor;
+  const qint64 maximo = valor(web.db, "SELECT @@max_allowed_packet").toLongLong();
+  ASSERT_GT(maximo, 0);
+  ASSERT_LT(maximo, qint64(256) << 20) << "too big a packet to build in a test";
+  escribir(web.db, "DELETE FROM vuv_actualizaciones");
+  web::ConexionWeb conexion(web.datos, pruebas::reintentosBreves());
+  int vueltas = 0;
+  try {
+    conexion.unidad([&](const QSqlDatabase& db) {
+      ++vueltas;
+      escribir(db, "INSERT INTO vuv_actualizaciones (idProceso, descripcion) VALUES (1, 'A')");
+      valor(db, "SELECT LENGTH(?)", {QByteArray(maximo + 1, 'x')});
+    });
+    ADD_FAILURE() << "admitida";
+  } catch (const ErrorBD& e) {
+    EXPECT_TRUE(esDemasiadoGrande(e)) << e.texto().toStdString();
+  }
+  EXPECT_EQ(vueltas, 1);
+  EXPECT_EQ(conexion.intentos(), 1);
+  EXPECT_FALSE(conexion.servidorPerdido());
+  EXPECT_EQ(valor(web.db, "SELECT COUNT(*) FROM vuv_actualizaciones").toInt(), 0);
+  EXPECT_NO_THROW(conexion.unidad([&](const QSqlDatabase& db) {
+    escribir(db, "INSERT INTO vuv_actualizaciones (idProceso, descripcion) VALUES (1, 'B')");
+  }));
+  EXPECT_EQ(valor(web.db, "SELECT COUNT(*) FROM vuv_actualizaciones WHERE descripcion = 'B'").toInt(), 1);
 }
