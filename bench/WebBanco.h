@@ -7,6 +7,8 @@
 #include "fixtures/ServidorPruebas.h"
 #include "web/BaseWeb.h"
 
+#include <QStringList>
+#include <QVariant>
 #include <benchmark/benchmark.h>
 
 #include <optional>
@@ -27,6 +29,45 @@ inline bool prepararWebClub17(benchmark::State& estado, std::optional<DatosServi
   pruebas::cargarEsquemaWeb(admin);
   pruebas::escribirClubWeb17(admin);
   return true;
+}
+
+// A floor's rows of the rings ESP desde..hasta of 2014 of web club 17 held
+// for web member `idSocio` (0: none): the pigeon rows, their content rows
+// and their category rows, by one multi-row insert each, values bound.
+inline void insertarAnillasSuelo(const QSqlDatabase& db, int desde, int hasta, qint64 idSocio) {
+  const int filas = hasta - desde + 1;
+  QStringList marcas;
+  QVariantList v;
+  for (int r = desde; r <= hasta; ++r) {
+    marcas << QStringLiteral("(?, ?, ?, ?, '', -1, 0, 0, 1, ?, 0)");
+    v << QStringLiteral("ESP%1").arg(r, 7, 10, QLatin1Char('0')) << 2014 << idSocio << 17 << "38000-07-03-2014";
+  }
+  escribir(db, QStringLiteral("INSERT INTO vuv_contpalomas (NumeroAnilla, anio, idSocio, idDireccion, Color, Sexo, "
+                              "Estado, Baja, EnBaseDatosFederacion, Notas, EnListaViaje) VALUES ") +
+                   marcas.join(u','),
+           v);
+  const qint64 primeraPaloma = valor(db, QStringLiteral("SELECT LAST_INSERT_ID()")).toLongLong();
+  marcas.clear();
+  v.clear();
+  for (int i = 0; i < filas; ++i) {
+    marcas << QStringLiteral("(?, 19, '2014-03-07', NULL, NULL)");
+    v << primeraPaloma + i;
+  }
+  escribir(db, QStringLiteral("INSERT INTO vuv_ppalcontenidos (idTablaContenido, idTipoContenido, FechaAlta, "
+                              "FechaAprobacion, FechaCaducidad) VALUES ") +
+                   marcas.join(u','),
+           v);
+  const qint64 primerContenido = valor(db, QStringLiteral("SELECT LAST_INSERT_ID()")).toLongLong();
+  marcas.clear();
+  v.clear();
+  for (int i = 0; i < filas; ++i) {
+    marcas << QStringLiteral("(60, ?, 0, 0, 1)");
+    v << primerContenido + i;
+  }
+  escribir(db, QStringLiteral("INSERT INTO vuv_ppalcatcontenidos (idCategoria, idContenido, PrivLectura, "
+                              "PrivEscritura, Orden) VALUES ") +
+                   marcas.join(u','),
+           v);
 }
 
 }  // namespace vindaro::bench

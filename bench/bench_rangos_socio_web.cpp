@@ -124,33 +124,7 @@ void BM_Suelo(benchmark::State& estado) {
     }
     for (int desde = 1; desde <= n; desde += kLote) {
       const int hasta = std::min(n, desde + kLote - 1);
-      const int filas = hasta - desde + 1;
-      QStringList marcas;
-      QVariantList v;
-      for (int r = desde; r <= hasta; ++r) {
-        marcas << "(?, ?, ?, ?, '', -1, 0, 0, 1, ?, 0)";
-        v << QStringLiteral("ESP%1").arg(r, 7, 10, QLatin1Char('0')) << 2014 << 51 << 17 << "38000-07-03-2014";
-      }
-      escribir(db, "INSERT INTO vuv_contpalomas (NumeroAnilla, anio, idSocio, idDireccion, Color, Sexo, Estado, Baja, "
-                   "EnBaseDatosFederacion, Notas, EnListaViaje) VALUES " + marcas.join(','), v);
-      const qint64 primeraPaloma = valor(db, "SELECT LAST_INSERT_ID()").toLongLong();
-      marcas.clear();
-      v.clear();
-      for (int i = 0; i < filas; ++i) {
-        marcas << "(?, 19, '2014-03-07', NULL, NULL)";
-        v << primeraPaloma + i;
-      }
-      escribir(db, "INSERT INTO vuv_ppalcontenidos (idTablaContenido, idTipoContenido, FechaAlta, FechaAprobacion, "
-                   "FechaCaducidad) VALUES " + marcas.join(','), v);
-      const qint64 primerContenido = valor(db, "SELECT LAST_INSERT_ID()").toLongLong();
-      marcas.clear();
-      v.clear();
-      for (int i = 0; i < filas; ++i) {
-        marcas << "(60, ?, 0, 0, 1)";
-        v << primerContenido + i;
-      }
-      escribir(db, "INSERT INTO vuv_ppalcatcontenidos (idCategoria, idContenido, PrivLectura, PrivEscritura, Orden) "
-                   "VALUES " + marcas.join(','), v);
+      bench::insertarAnillasSuelo(db, desde, hasta, 51);
     }
     t.confirmar();
   }
