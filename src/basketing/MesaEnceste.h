@@ -160,6 +160,9 @@ class MesaEnceste : public OperacionesMesa {
   // is. "Debe elegir una paloma." only when the cursor is on no pigeon (-1:
   // there is no cursor). A selection already made stays.
   ResultadoMesa elegirPalomaDelCursor(int fila, int columna);
+  // True when the register holds the pigeon's entry on the desk's date, at
+  // any release point: such a pigeon cannot be picked again.
+  bool palomaEncestada(const Anilla& paloma) const;
   QString rosor;  // the rossor box; keeps its text between pigeons
   QString serieAnilla;
   // "Cambiar": the other sex than the stored one, and a basket for it.
@@ -184,7 +187,6 @@ class MesaEnceste : public OperacionesMesa {
   QString concursoSerieMesa() const override { return concursoSerie_; }
   bool ConcursoNacional(int fila) const override;
   bool palomaDisponible(const Anilla& paloma) const override;
-  bool palomaEncestada(const Anilla& paloma) const override;
   std::optional<std::map<int, ColumnaMarca>> marcasEncestada(const Anilla& paloma) const override;
   ResultadoMesa elegirPaloma(const Anilla& paloma) override;
   void escribirMarca(int fila, ColumnaMarca columna, bool marcada) override;

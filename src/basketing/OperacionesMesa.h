@@ -52,9 +52,6 @@ class OperacionesMesa {
   // True when the ring is one of the member's flyable pigeons listed on the
   // desk (ring compared trimmed, as listed).
   virtual bool palomaDisponible(const Anilla& paloma) const = 0;
-  // True when the register holds the pigeon's entry on the desk's date:
-  // basketed already (by hand, or by an earlier reading of a file).
-  virtual bool palomaEncestada(const Anilla& paloma) const = 0;
   // The marks of the pigeon's entry at this desk (its date, member and
   // release point), by grid row; nothing when the desk holds no entry of
   // it (not basketed, or basketed elsewhere on the date).

@@ -227,9 +227,6 @@ class MesaAbierta : public OperacionesMesa {
   QString concursoSerieMesa() const override { return {}; }
   bool ConcursoNacional(int) const override { return false; }
   bool palomaDisponible(const Anilla&) const override { return true; }
-  bool palomaEncestada(const Anilla& p) const override {
-    return entradas.contains(p.numero + u'-' + QString::number(p.anio));
-  }
   // It keeps no marks: a pigeon it holds is never held as a line gives it.
   std::optional<std::map<int, ColumnaMarca>> marcasEncestada(const Anilla&) const override { return std::nullopt; }
   ResultadoMesa elegirPaloma(const Anilla& p) override {

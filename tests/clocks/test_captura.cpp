@@ -93,10 +93,6 @@ class MesaSencilla : public OperacionesMesa {
   bool palomaDisponible(const Anilla& p) const override {
     return disponibles.contains(p.numero.trimmed() + u'-' + QString::number(p.anio));
   }
-  bool palomaEncestada(const Anilla& p) const override {
-    const QString clave = p.numero + u'-' + QString::number(p.anio);
-    return std::any_of(entradas.begin(), entradas.end(), [&](const Entrada& e) { return e.clave == clave; });
-  }
   std::optional<std::map<int, ColumnaMarca>> marcasEncestada(const Anilla& p) const override {
     const QString clave = p.numero + u'-' + QString::number(p.anio);
     for (const Entrada& e : entradas)

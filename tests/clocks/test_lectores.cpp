@@ -204,11 +204,6 @@ class MesaFalsa : public OperacionesMesa {
   bool palomaDisponible(const Anilla& p) const override {
     return disponibles.count({p.numero.trimmed(), p.anio}) > 0;
   }
-  bool palomaEncestada(const Anilla& p) const override {
-    return enOtroPunto.count({p.numero, p.anio}) > 0 ||
-           std::any_of(entradas.begin(), entradas.end(),
-                       [&](const Entrada& e) { return e.anilla == p.numero && e.anio == p.anio; });
-  }
   std::optional<std::map<int, ColumnaMarca>> marcasEncestada(const Anilla& p) const override {
     for (const Entrada& e : entradas)
       if (e.anilla == p.numero && e.anio == p.anio) return e.marcas;
