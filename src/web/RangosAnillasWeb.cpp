@@ -99,14 +99,18 @@ std::vector<anillas::TitularWeb> RangosAnillasWeb::titularesWeb(const std::vecto
     std::map<qint64, std::pair<QString, QString>> socios;
     for (const qint64 id : duenos)
       if (id != 0) socios.emplace(id, std::pair<QString, QString>());
-    if (!socios.empty()) {
-      QVariantList ids;
-      for (const auto& s : socios) ids << s.first;
+    // Looked up in pieces of 1,000 members: a range held by as many
+    // members as rings binds no more in one statement.
+    constexpr qsizetype kPieza = 1000;
+    QVariantList ids;
+    for (const auto& s : socios) ids << s.first;
+    for (qsizetype desde = 0; desde < ids.size(); desde += kPieza) {
+      const QVariantList pieza = ids.mid(desde, kPieza);
       Sentencia s(db,
                   QStringLiteral("SELECT s.idSocio, s.Codigo, d.codigoclub FROM vuv_contsocios s LEFT JOIN "
                                  "vuv_contdirecciones d ON d.idDireccion = s.idDireccion WHERE s.idSocio IN (") +
-                      QStringList(ids.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')'),
-                  ids);
+                      QStringList(pieza.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')'),
+                  pieza);
       while (s.siguiente()) socios[s.entero(0)] = {s.texto(1), s.texto(2)};
     }
     r.reserve(duenos.size());
