@@ -80,6 +80,33 @@ QString causa(const ResultadoRangos& r) { return texto(r).section(QStringLiteral
 // a ring unmarked in the edited range is freed for this club and member
 // only, another club's same ring kept; ESP0001150, which the web holds for
 // 0002, unmarked too, stays his and is not told freed.
+// Whom the web holds each ring for, a range whose 1,201 rings the web
+// holds for 1,201 members (each ring n for member 0000 + n of club 00101,
+// web member 1000 + n): every ring is named with its own member, across
+// the pieces the members are looked up in.
+TEST_F(RangosWeb, TitularesDeMasDeMilSocios) {
+  escribir(admin, "DELETE FROM vuv_contpalomas");
+  QStringList socios, palomas;
+  for (int n = 1; n <= 1201; ++n) {
+    socios << QStringLiteral("(%1, '%2', 'S', 17)").arg(1000 + n).arg(5000 + n);
+    palomas << QStringLiteral("('ESP%1', 2014, %2, 17)").arg(20000 + n, 7, 10, QLatin1Char('0')).arg(1000 + n);
+  }
+  escribir(admin, "INSERT INTO vuv_contsocios (idSocio, Codigo, Nombre, idDireccion) VALUES " + socios.join(','));
+  escribir(admin, "INSERT INTO vuv_contpalomas (NumeroAnilla, anio, idSocio, idDireccion) VALUES " + palomas.join(','));
+  const auto lista = anillasDeTramo({"ESP", 20001, 21201}, kAnioRangos);
+  std::vector<TitularWeb> titulares;
+  rangosWeb->unidadWeb([&] { titulares = rangosWeb->titularesWeb(lista, kAnioRangos); });
+  ASSERT_EQ(titulares.size(), std::size_t(1201));
+  for (int n = 1; n <= 1201; n += 100) {
+    SCOPED_TRACE(n);
+    const TitularWeb& t = titulares[std::size_t(n - 1)];
+    EXPECT_EQ(t.idSocio, 1000 + n);
+    EXPECT_EQ(t.socio, QString::number(5000 + n));
+    EXPECT_EQ(t.club, "00101");
+  }
+  EXPECT_EQ(titulares.back().socio, "6201");
+}
+
 TEST_F(RangosWeb, AsignarYLiberar) {
   auto r = actualizar(anillasDeTramo({"ESP", 1300, 1305}, kAnioRangos), std::nullopt);
   ASSERT_TRUE(r.hecho) << texto(r).toStdString();
