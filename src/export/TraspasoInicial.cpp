@@ -20,9 +20,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <tuple>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 

@@ -7,8 +7,8 @@
 #include <QDeadlineTimer>
 #include <QSqlQuery>
 #include <algorithm>
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace vindaro::web {

@@ -6,7 +6,9 @@
 // rows, a batch of rings, a range's update) runs in one web transaction:
 // when the connection is lost (the server went away, the connection was
 // killed or closed) the unit is undone by the server and done again whole
-// on a new connection, never continued from the statement that failed; at
+// on a new connection (the lost one first ended at the server, should a
+// statement of it still run there), never continued from the statement
+// that failed; at
 // most three times, after waits of 1, 2 and 4 seconds. A refused login is
 // not tried again. Once a unit is lost for good (its attempts spent) the
 // server counts as lost for the rest of the run: every later unit or read
