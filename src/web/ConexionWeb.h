@@ -144,7 +144,8 @@ class ConexionWeb {
   // never wait on them. One call's are taken in one order, so that two
   // units taking several at once (batches) never wait on each other
   // crosswise. Throws ErrorBD ("Otra subida a la WEB está escribiendo las
-  // mismas filas …", a statement's failure, not a lost unit) when they are
+  // mismas filas, o anillas de las mismas centenas, …", a statement's
+  // failure, not a lost unit) when they are
   // not all had within segundosLlave() (another upload holds one that
   // long): the wait ends at the server, nothing of it left waiting there,
   // and the connection stays sound.

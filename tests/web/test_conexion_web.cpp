@@ -6,6 +6,9 @@
 #include "EscuchaMuda.h"
 #include "ServidorCaido.h"
 #include "fixtures/Fixtures.h"
+#include "web/SubidaPalomas.h"
+
+#include <QCryptographicHash>
 
 #include <QFile>
 #include <QFileDevice>
@@ -22,6 +25,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <latch>
 #include <map>
 #include <memory>
@@ -925,13 +929,19 @@ DatosServidor conEsperaDeLlave(DatosServidor d) {
 // construction until soltar().
 class UnidadConLlaves {
  public:
-  UnidadConLlaves(DatosServidor datos, QStringList claves) {
-    hilo_ = std::thread([this, datos = std::move(datos), claves = std::move(claves)] {
+  // What the unit does to take its keys, on its connection.
+  using Toma = std::function<void(ConexionWeb&, const QSqlDatabase&)>;
+  UnidadConLlaves(DatosServidor datos, QStringList claves)
+      : UnidadConLlaves(std::move(datos), [claves = std::move(claves)](ConexionWeb& web, const QSqlDatabase& db) {
+          web.tomarLlaves(db, claves);
+        }) {}
+  UnidadConLlaves(DatosServidor datos, Toma toma) {
+    hilo_ = std::thread([this, datos = std::move(datos), toma = std::move(toma)] {
       bool avisado = false;
       try {
         ConexionWeb web(datos, pruebas::reintentosBreves());
         web.unidad([&](const QSqlDatabase& db) {
-          web.tomarLlaves(db, claves);
+          toma(web, db);
           conexion_ = idConexion(db);
           avisado = true;
           tomadas_.count_down();
@@ -967,8 +977,8 @@ class UnidadConLlaves {
 };
 
 const QString kLlaveOcupada = QStringLiteral(
-    "Otra subida a la WEB está escribiendo las mismas filas y no ha terminado en 2 segundos: no se ha guardado nada "
-    "de esta operación. Espere a que termine y vuelva a intentarlo.");
+    "Otra subida a la WEB está escribiendo las mismas filas, o anillas de las mismas centenas, y no ha terminado en 2 "
+    "segundos: no se ha guardado nada de esta operación. Espere a que termine y vuelva a intentarlo.");
 
 // A unit's locks are released once it has ended, however it ended, on a
 // connection that stays open: another connection takes the same keys at
@@ -1318,6 +1328,229 @@ TEST(LlavesWeb, DeCadaBaseDelServidor) {
     }
   }
   EXPECT_EQ(retenida.soltar(), QString());
+}
+
+// ---- The lock scheme two installations share --------------------------------
+
+// The server's lock name of a key of the web database `base`, as every
+// installation of this version names it (two installations that named one
+// key differently would not exclude each other): "vindaro-" and the SHA-1,
+// in hex, of the base's name, a line end and the key.
+QString nombreDeLlave(const QString& base, const QString& clave) {
+  return QStringLiteral("vindaro-") +
+         QString::fromLatin1(
+             QCryptographicHash::hash((base + QLatin1Char('\n') + clave).toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+// A server of the test's own with its general log on, in a table: it holds
+// every statement of every connection as the server received it, the
+// values of a prepared one in place.
+void registrarSentencias(ServidorPropio& servidor) {
+  Conexion administrador(servidor.administrador());
+  ejecutar(administrador, "SET GLOBAL log_output = 'TABLE'");
+  ejecutar(administrador, "SET GLOBAL general_log = 1");
+}
+
+// The statements of the connection `conexion` that take or release named
+// locks, in their order.
+QStringList sentenciasDeLlaves(ServidorPropio& servidor, long long conexion) {
+  Conexion administrador(servidor.administrador());
+  QStringList r;
+  for (const Fila& f : filas(administrador.db(),
+                             "SELECT argument FROM mysql.general_log WHERE thread_id = ? AND "
+                             "command_type IN ('Query', 'Execute') ORDER BY event_time",
+                             {conexion})) {
+    const QString texto = QString::fromUtf8(f.value("argument").toByteArray());
+    if (texto.contains(QLatin1String("GET_LOCK(")) || texto.contains(QLatin1String("RELEASE_LOCK("))) r << texto;
+  }
+  return r;
+}
+
+// A unit of 251 keys, given in two calls: the first with twenty of its 250
+// keys twice, the second with one of those again and one more. While the
+// unit runs, another connection finds every key's lock held by the unit's
+// connection (told by their places in the order they are taken in: the
+// first, the 100th, the 101st and the last among them); no statement of
+// the unit takes or releases more than 100 names; once the unit has ended
+// every lock is free, its connection still open (a name taken twice and
+// released once would stay held, and another installation would wait for
+// it in vain). On a server of the test's own, its general log on.
+TEST(LlavesWeb, MuchasEnPiezasTodasTomadasYSueltas) {
+  if (!pruebas::servidorDePruebas()) GTEST_SKIP() << pruebas::kSinServidor;
+  ServidorPropio servidor;
+  ASSERT_TRUE(servidor.listo()) << servidor.salida().toStdString();
+  registrarSentencias(servidor);
+  const DatosServidor datos = conEsperaDeLlave(servidor.local());
+  QStringList claves;
+  for (int n = 1; n <= 251; ++n) claves << QStringLiteral("prueba\n%1").arg(n);
+  QStringList primera;
+  for (int n = 0; n < 250; ++n) {
+    primera << claves[n];
+    if (n % 13 == 0) primera << claves[n];
+  }
+  ASSERT_EQ(primera.size(), 270);
+  const QStringList segunda{claves[0], claves[250]};
+  QStringList nombres;
+  for (const QString& c : claves) nombres << nombreDeLlave(datos.base, c);
+  nombres.sort();  // the order they are taken in
+  Conexion vigia(servidor.administrador());
+  // The places (from 1) of the names whose lock `duena` holds (0: no one),
+  // or does not.
+  auto sitios = [&](long long duena, bool suya) {
+    std::vector<int> r;
+    for (qsizetype i = 0; i < nombres.size(); ++i) {
+      const QVariant v = valor(vigia.db(), "SELECT IS_USED_LOCK(?)", {nombres[i]});
+      const long long tiene = v.isNull() ? 0 : v.toLongLong();
+      if ((tiene == duena) == suya) r.push_back(int(i + 1));
+    }
+    return r;
+  };
+  ConexionWeb web(datos, pruebas::reintentosBreves());
+  long long nuestra = 0;
+  web.unidad([&](const QSqlDatabase& db) {
+    nuestra = idConexion(db);
+    web.tomarLlaves(db, primera);
+    web.tomarLlaves(db, segunda);
+    EXPECT_EQ(sitios(nuestra, false), std::vector<int>()) << "places of the keys not held during the unit";
+  });
+  EXPECT_EQ(web.intentos(), 1);
+  ASSERT_TRUE(web.abierta()) << "released by a closed connection, not by the unit";
+  EXPECT_EQ(sitios(0, false), std::vector<int>()) << "places of the keys still held after the unit";
+
+  const QStringList sentencias = sentenciasDeLlaves(servidor, nuestra);
+  ASSERT_FALSE(sentencias.isEmpty());
+  for (const QString& s : sentencias) {
+    const auto nombradas = s.count(QLatin1String("GET_LOCK(")) + s.count(QLatin1String("RELEASE_LOCK("));
+    EXPECT_LE(nombradas, 100) << s.left(300).toStdString();
+  }
+}
+
+// A pigeon's key stands for the hundred rings its ring is in: another
+// installation's unit holds ring ESP0001300 of 2014 (through the look-up
+// of the rings' owners, as a range's update takes them), and a unit on
+// any ring of that hundred, however typed, waits and is refused; a ring
+// of the hundred before or after, or the ring of another year, is taken
+// at once. A range of 10,000 rings in 100 hundreds takes 100 names (on a
+// server of the test's own, its general log on).
+TEST(LlavesWeb, UnaLlavePorCadaCentenaDeAnillas) {
+  if (!pruebas::servidorDePruebas()) GTEST_SKIP() << pruebas::kSinServidor;
+  ServidorPropio servidor;
+  ASSERT_TRUE(servidor.listo()) << servidor.salida().toStdString();
+  const DatosServidor datos = conEsperaDeLlave(servidor.local());
+  {
+    Conexion admin(abrirMysql(datos));
+    pruebas::cargarEsquemaWeb(admin);
+  }
+  registrarSentencias(servidor);
+  {
+    UnidadConLlaves otra(datos, [](ConexionWeb& web, const QSqlDatabase& db) {
+      duenosPalomasWeb(web, db, {QStringLiteral("ESP0001300")}, 2014);
+    });
+    ASSERT_NE(otra.conexion(), 0);
+    const struct {
+      const char* anilla;
+      std::int32_t anio;
+      bool tomada;
+    } casos[] = {{"ESP0001300", 2014, false}, {"ESP0001399", 2014, false}, {"esp0001350 ", 2014, false},
+                 {"ESP0001400", 2014, true},  {"ESP0001299", 2014, true},  {"ESP0001300", 2015, true}};
+    for (const auto& c : casos) {
+      SCOPED_TRACE(std::string(c.anilla) + " " + std::to_string(c.anio));
+      ConexionWeb web(datos, pruebas::reintentosBreves());
+      try {
+        web.unidad([&](const QSqlDatabase& db) { duenosPalomasWeb(web, db, {QString::fromLatin1(c.anilla)}, c.anio); });
+        EXPECT_TRUE(c.tomada) << "two uploads held rings of one hundred";
+      } catch (const ErrorBD& e) {
+        EXPECT_FALSE(c.tomada) << e.texto().toStdString();
+        EXPECT_EQ(e.texto(), kLlaveOcupada);
+      }
+      EXPECT_EQ(web.intentos(), 1);
+    }
+    EXPECT_EQ(otra.soltar(), QString());
+  }
+
+  QStringList rango;
+  for (int n = 10000; n <= 19999; ++n) rango << QStringLiteral("ESP%1").arg(n, 7, 10, QLatin1Char('0'));
+  ConexionWeb web(datos, pruebas::reintentosBreves());
+  long long nuestra = 0;
+  web.unidad([&](const QSqlDatabase& db) {
+    nuestra = idConexion(db);
+    EXPECT_EQ(duenosPalomasWeb(web, db, rango, 2014), std::vector<qint64>(10000, 0));
+  });
+  QSet<QString> nombres;
+  for (const QString& s : sentenciasDeLlaves(servidor, nuestra))
+    for (const TomaDeLlave& t : tomasDe(s)) nombres.insert(t.nombre);
+  EXPECT_EQ(nombres.size(), 100);
+}
+
+// A unit lost because its server stopped; the server starts again before
+// the unit is run again and gives the lost connection's number anew, here
+// to another program's connection. The unit run again ends no one's
+// connection: the lost one went with the server, and the number is now
+// another's. (A server started again within a second of its start would
+// look the same run: the test waits until it has run three.)
+TEST(UnidadWebServidorReiniciado, NoTerminaLaConexionDeOtroConElMismoNumero) {
+  if (!pruebas::servidorDePruebas()) GTEST_SKIP() << pruebas::kSinServidor;
+  ServidorPropio servidor;
+  ASSERT_TRUE(servidor.listo()) << servidor.salida().toStdString();
+  const DatosServidor datos = servidor.local();
+  std::vector<Conexion> antes;
+  {
+    Conexion admin(abrirMysql(datos));
+    pruebas::cargarEsquemaWeb(admin);
+    while (fila(admin, "SHOW GLOBAL STATUS LIKE 'Uptime'").value("Value").toLongLong() < 3)
+      valor(admin, "SELECT SLEEP(0.1)");
+    // The unit's number above those the server starts again with.
+    for (int i = 0; i < 20; ++i) antes.emplace_back(abrirMysql(datos));
+  }
+  long long perdida = 0;
+  std::vector<Conexion> otras;  // another program's, on the server started again
+  QSqlDatabase conElNumero;     // the one of them given the lost number
+  QString fallo;
+  int esperas = 0;
+  auto esperar = [&](std::chrono::milliseconds) {
+    if (++esperas > 1) return;
+    try {
+      antes.clear();
+      if (!servidor.reanudar()) {
+        fallo = servidor.salida();
+        return;
+      }
+      while (!conElNumero.isValid()) {
+        otras.emplace_back(abrirMysql(datos));
+        const long long id = idConexion(otras.back().db());
+        if (id == perdida) conElNumero = otras.back().db();
+        if (id > perdida) {
+          fallo = QStringLiteral("the server started again gave no connection the number %1").arg(perdida);
+          return;
+        }
+      }
+    } catch (const ErrorBD& e) {
+      fallo = e.texto();
+    }
+  };
+  ConexionWeb web(datos, {3, std::chrono::milliseconds(1), esperar});
+  int vueltas = 0;
+  web.unidad([&](const QSqlDatabase& db) {
+    if (++vueltas == 1) {
+      perdida = idConexion(db);
+      EXPECT_TRUE(servidor.detener()) << servidor.salida().toStdString();
+    }
+    insertarMarca(db, "A");
+  });
+  ASSERT_EQ(fallo, QString());
+  EXPECT_EQ(vueltas, 2);
+  EXPECT_EQ(web.intentos(), 2);
+  ASSERT_TRUE(conElNumero.isValid());
+  // Numbered after the lost one: the unit's new connection alone does not
+  // tell the lost number is another's.
+  EXPECT_GT(idConexion(web.db()), perdida);
+  try {
+    EXPECT_EQ(valor(conElNumero, "SELECT 1").toInt(), 1);
+  } catch (const ErrorBD& e) {
+    ADD_FAILURE() << "another program's connection was ended: " << e.texto().toStdString();
+  }
+  Conexion despues(abrirMysql(datos));
+  EXPECT_EQ(valor(despues, "SELECT COUNT(*) FROM vuv_actualizaciones WHERE descripcion = 'A'").toInt(), 1);
 }
 
 // Two installations' units change the same two rows in opposite orders,
