@@ -97,14 +97,18 @@ TEST_F(RangosWeb, TitularesDeMasDeMilSocios) {
   std::vector<TitularWeb> titulares;
   rangosWeb->unidadWeb([&] { titulares = rangosWeb->titularesWeb(lista, kAnioRangos); });
   ASSERT_EQ(titulares.size(), std::size_t(1201));
-  for (int n = 1; n <= 1201; n += 100) {
+  // Every holder, the last of each piece and the first of the next among
+  // them.
+  int mal = 0;
+  for (int n = 1; n <= 1201 && mal < 5; ++n) {
     SCOPED_TRACE(n);
     const TitularWeb& t = titulares[std::size_t(n - 1)];
+    const bool bien = t.idSocio == 1000 + n && t.socio == QString::number(5000 + n) && t.club == "00101";
     EXPECT_EQ(t.idSocio, 1000 + n);
     EXPECT_EQ(t.socio, QString::number(5000 + n));
     EXPECT_EQ(t.club, "00101");
+    if (!bien) ++mal;
   }
-  EXPECT_EQ(titulares.back().socio, "6201");
 }
 
 TEST_F(RangosWeb, AsignarYLiberar) {

@@ -588,8 +588,14 @@ TEST(SentenciaDemasiadoGrande, UnidadWebSinRepetirNiPerderElServidor) {
   EXPECT_EQ(conexion.intentos(), 1);
   EXPECT_FALSE(conexion.servidorPerdido());
   EXPECT_EQ(valor(web.db, "SELECT COUNT(*) FROM vuv_actualizaciones").toInt(), 0);
+  // The connection the server closed after the message is dropped: the
+  // next unit runs once, on a new one, never lost first on the closed one.
+  int siguientes = 0;
   EXPECT_NO_THROW(conexion.unidad([&](const QSqlDatabase& db) {
+    ++siguientes;
     escribir(db, "INSERT INTO vuv_actualizaciones (idProceso, descripcion) VALUES (1, 'B')");
   }));
+  EXPECT_EQ(siguientes, 1);
+  EXPECT_EQ(conexion.intentos(), 1);
   EXPECT_EQ(valor(web.db, "SELECT COUNT(*) FROM vuv_actualizaciones WHERE descripcion = 'B'").toInt(), 1);
 }
