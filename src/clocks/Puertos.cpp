@@ -72,6 +72,17 @@ QString dispositivoDePuerto(const QString& elegido, int puerto, const QStringLis
   return n <= listados.size() ? listados[n - 1] : QString();
 }
 
+ListaDispositivos listaDispositivos(const QStringList& listados, const QString& elegido) {
+  ListaDispositivos r{listados, -1};
+  if (elegido.isEmpty()) return r;
+  r.actual = static_cast<int>(r.dispositivos.indexOf(elegido));
+  if (r.actual < 0) {
+    r.dispositivos.prepend(elegido);
+    r.actual = 0;
+  }
+  return r;
+}
+
 std::optional<QString> abrirPuertoSerie(QSerialPort& puerto, const QString& dispositivo, const ConfiguracionSerie& c) {
   if (dispositivo.trimmed().isEmpty())
     return QStringLiteral("ERROR: No se ha encontrado ningún puerto serie en este equipo.");

@@ -36,6 +36,16 @@ QStringList dispositivosSerie();
 // there is no such device.
 QString dispositivoDePuerto(const QString& elegido, int puerto, const QStringList& listados);
 
+// The capture window's list of devices: those the system lists (`listados`),
+// with `elegido` first when it is not among them, and the place of
+// `elegido` in it (-1 when it is empty), which the window makes its current
+// one: the device its box shows is then the one it holds chosen.
+struct ListaDispositivos {
+  QStringList dispositivos;
+  int actual = -1;
+};
+ListaDispositivos listaDispositivos(const QStringList& listados, const QString& elegido);
+
 // Opens `puerto` on `dispositivo` with the settings, for reading and
 // writing, without flow control. The error text (errorPuertoSerie) when it
 // cannot be opened or configured.

@@ -32,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 using namespace vindaro;
 using namespace vindaro::pruebas;
@@ -333,6 +334,8 @@ class CapturaReloj : public QObject, public pruebas::PruebaVentana {
     const auto fallida = [](const QString&, const std::function<int()>&) { return EIO; };
     for (const Caso& c : casos) {
       QTemporaryDir dir;
+      ParPty otro;  // the port chosen: another one than the window opened
+      QVERIFY(otro.listo());
       const auto w = abrirCaptura(QStringLiteral("00004"), dir.filePath(QStringLiteral("T.txt")), dir.path());
       auto* lista = hijo<QComboBox>(w.get(), QStringLiteral("cmbDispositivo"));
       mensajes.clear();
@@ -343,7 +346,7 @@ class CapturaReloj : public QObject, public pruebas::PruebaVentana {
           carpeta.emplace(Sincronizado::Carpeta, fallida);
         else
           fichero.emplace(Sincronizado::Fichero, fallida);
-        lista->setEditText(pty->a);
+        lista->setEditText(otro.a);
         emit lista->activated(lista->currentIndex());
       }
       QCOMPARE(textos(), QStringList{c.texto});
@@ -360,9 +363,11 @@ class CapturaReloj : public QObject, public pruebas::PruebaVentana {
   // again nor told; the program goes on.
   void ventanaDestruidaEnPantallaNoEligeNada() {
     QTemporaryDir dir;
+    ParPty elegido;
+    QVERIFY(elegido.listo());
     auto w = abrirCaptura(QStringLiteral("00004"), dir.filePath(QStringLiteral("T.txt")), dir.path());
     auto* lista = hijo<QComboBox>(w.get(), QStringLiteral("cmbDispositivo"));
-    lista->setEditText(pty->a);
+    lista->setEditText(elegido.a);
     emit lista->activated(lista->currentIndex());
     QVERIFY2(mensajes.empty(), qPrintable(textos().join(u'|')));
     QTRY_VERIFY(w->leyendo());
@@ -375,18 +380,80 @@ class CapturaReloj : public QObject, public pruebas::PruebaVentana {
     lista->setEditText(QStringLiteral("/dev/otro-vindaro"));
     w.reset();
     QVERIFY2(mensajes.empty(), qPrintable(textos().join(u'|')));
-    QCOMPARE(dispositivoTerminal(QStringLiteral("00004"), 1), pty->a);
+    QCOMPARE(dispositivoTerminal(QStringLiteral("00004"), 1), elegido.a);
   }
 
+  // A port that cannot be opened is told once: its error box takes the
+  // focus, which ends the device box's edit, and that chooses nothing (the
+  // box's current item is the device it shows), so the device is neither
+  // kept nor opened again. The user's own choices, by keys: the same device
+  // again is opened again and told again (a clock plugged in since);
+  // another is kept and opened; the device being read goes on being read;
+  // once a read-out has ended with nothing, the same device is read again.
   void puertoQueNoExisteDaErrorAtencion() {
     QTemporaryDir dir;
-    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00003"), QStringLiteral("/dev/no-existe-vindaro")).guardado());
+    ParPty reloj;
+    QVERIFY(reloj.listo());
+    const QString noExiste = QStringLiteral("/dev/no-existe-vindaro");
+    const QString otro = QStringLiteral("/dev/no-existe-vindaro-2");
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00003"), noExiste).guardado());
     FrmLeerPuerto w(QStringLiteral("00003"), dir.path());
+    auto* lista = hijo<QComboBox>(&w, QStringLiteral("cmbDispositivo"));
+    auto* texto = hijo<QPlainTextEdit>(&w, QStringLiteral("Text2"));
+    alMostrar = [&](const Mensaje&) { emit lista->lineEdit()->editingFinished(); };
+    const auto sinAlMostrar = qScopeGuard([&] { alMostrar = {}; });
+    auto elegir = [&](const QString& d) {
+      lista->setEditText(d);
+      QTest::keyClick(lista, Qt::Key_Return);  // the box has the keys; its edit takes them from it
+    };
+    auto errorDe = [&](int i, const QString& d) {
+      return textos().size() > i && textos()[i].startsWith(QStringLiteral("ERROR: ")) && textos()[i].contains(d) &&
+             mensajes[std::size_t(i)].titulo == QStringLiteral("ATENCION");
+    };
+
     w.show();
-    QTRY_COMPARE(textos().size(), 1);
-    QVERIFY(textos()[0].startsWith(QStringLiteral("ERROR: ")));
-    QCOMPARE(mensajes[0].titulo, QStringLiteral("ATENCION"));
+    QTRY_VERIFY(!mensajes.empty());
+    QCOMPARE(textos().size(), 1);
+    QVERIFY2(errorDe(0, noExiste), qPrintable(textos().join(u'|')));
+    QCOMPARE(lista->itemText(lista->currentIndex()), noExiste);
     QVERIFY(w.isVisible());
+    QVERIFY(!w.leyendo());
+
+    {
+      // Kept already: not kept again (a save would fail here, and say so).
+      fixtures::SincronizacionFijada fallaAlGuardar(Sincronizado::Fichero,
+                                                    [](const QString&, const std::function<int()>&) { return EIO; });
+      elegir(noExiste);
+    }
+    QCOMPARE(textos().size(), 2);
+    QVERIFY2(errorDe(1, noExiste), qPrintable(textos().join(u'|')));
+
+    elegir(otro);
+    QCOMPARE(textos().size(), 3);
+    QVERIFY2(errorDe(2, otro), qPrintable(textos().join(u'|')));
+    QCOMPARE(dispositivoTerminal(QStringLiteral("00003"), 1), otro);
+
+    elegir(reloj.a);
+    QCOMPARE(textos().size(), 3);
+    QVERIFY(w.leyendo());
+    QCOMPARE(dispositivoTerminal(QStringLiteral("00003"), 1), reloj.a);
+    elegir(reloj.a);
+    QVERIFY(reloj.enviar("UNO\r\n"));
+    QTRY_VERIFY(texto->toPlainText().contains(QStringLiteral("UNO")));
+    QCOMPARE(textos().size(), 3);
+
+    // Ended with nothing in the box: told, the window stays, the port closed.
+    texto->clear();
+    hijo<QPushButton>(&w, QStringLiteral("Command2"))->click();
+    QCOMPARE(textos().size(), 4);
+    QCOMPARE(textos()[3], QStringLiteral("No se han leido datos."));
+    QVERIFY(!w.leyendo());
+    elegir(reloj.a);
+    QVERIFY(w.leyendo());
+    QVERIFY(reloj.enviar("DOS\r\n"));
+    QTRY_VERIFY(texto->toPlainText().contains(QStringLiteral("DOS")));
+    QCOMPARE(textos().size(), 4);
+
     hijo<QPushButton>(&w, QStringLiteral("Command1"))->click();
     QVERIFY(!w.isVisible());
   }

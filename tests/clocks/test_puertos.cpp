@@ -56,6 +56,33 @@ TEST(ConfiguracionPuerto, DispositivoElegidoOElDelNumeroDePuerto) {
   EXPECT_EQ(dispositivoDePuerto(QString(), 1, {}), QString());
 }
 
+// The capture window's list: the chosen device is its current one, listed
+// or not (then first); nothing chosen, none is.
+TEST(ConfiguracionPuerto, ListaConElElegidoComoActual) {
+  const QStringList listados = {QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyS1"),
+                                QStringLiteral("/dev/ttyUSB0")};
+  const struct {
+    const char* nombre;
+    QStringList listados;
+    const char* elegido;
+    QStringList dispositivos;
+    int actual;
+  } casos[] = {
+      {"listado el primero", listados, "/dev/ttyS0", listados, 0},
+      {"listado el último", listados, "/dev/ttyUSB0", listados, 2},
+      {"no listado", listados, "/dev/ttyACM0", QStringList{"/dev/ttyACM0", "/dev/ttyS0", "/dev/ttyS1", "/dev/ttyUSB0"}, 0},
+      {"ninguno listado", {}, "/dev/ttyACM0", QStringList{"/dev/ttyACM0"}, 0},
+      {"ninguno elegido", listados, "", listados, -1},
+      {"nada", {}, "", {}, -1},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    const ListaDispositivos l = listaDispositivos(c.listados, QString::fromLatin1(c.elegido));
+    EXPECT_EQ(l.dispositivos, c.dispositivos);
+    EXPECT_EQ(l.actual, c.actual);
+  }
+}
+
 TEST(ConfiguracionPuerto, DispositivoInexistenteDaError) {
   QSerialPort p;
   const auto error = abrirPuertoSerie(p, QStringLiteral("/dev/no-existe-vindaro"), ConfiguracionSerie{});

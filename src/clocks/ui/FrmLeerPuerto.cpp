@@ -96,9 +96,14 @@ void FrmLeerPuerto::showEvent(QShowEvent* e) {
   puerto_ = intPuerto >= 1 ? intPuerto : 1;
   configuracion_ = strconfigPuerto.trimmed().isEmpty() ? kConfiguracionPorDefecto : strconfigPuerto;
   const QString elegido = dispositivoTerminal(terminal_, puerto_);
+  guardado_ = elegido;
+  const ListaDispositivos lista = listaDispositivos(dispositivosSerie(), elegido);
   dispositivo_->clear();
-  dispositivo_->addItems(dispositivosSerie());
-  if (!elegido.isEmpty() && dispositivo_->findText(elegido) < 0) dispositivo_->insertItem(0, elegido);
+  dispositivo_->addItems(lista.dispositivos);
+  // The box's current item is the device its text shows: Qt reports a text
+  // that is not its current item's as chosen when the edit ends (an error
+  // box that takes the focus), and the device would be opened again.
+  if (lista.actual >= 0) dispositivo_->setCurrentIndex(lista.actual);
   dispositivo_->setCurrentText(elegido);
   // Opened once the window is on screen, so that an error shows over it.
   QTimer::singleShot(0, this, [this] { ui::protegido(this, [this] { abrir(); }); });
@@ -106,6 +111,7 @@ void FrmLeerPuerto::showEvent(QShowEvent* e) {
 
 void FrmLeerPuerto::abrir() {
   cerrarPuerto();
+  abierto_ = dispositivo();
   const auto c = leerConfiguracionPuerto(configuracion_);
   if (!c) {
     Mensajes::critico(QStringLiteral("ERROR: La configuración del puerto no es válida: ") + configuracion_,
@@ -142,11 +148,20 @@ void FrmLeerPuerto::cerrarPuerto() {
 void FrmLeerPuerto::cambiarDispositivo(const QString& dispositivo) {
   const QString d = dispositivo.trimmed();
   if (d.isEmpty()) return;
-  // Not kept, or kept but not yet sure on the disk: told, and the port
-  // opened all the same for this read-out.
-  if (const ResultadoAjustes r = fijarDispositivoTerminal(terminal_, d); !r.guardado())
-    Mensajes::mostrar(r.sinAsegurar ? TipoMensaje::Aviso : TipoMensaje::Critico, mensajePuertoNoGuardado(r, terminal_),
-                      QStringLiteral("ATENCION"), this);
+  // The device being read, chosen again: the read-out goes on as it is.
+  if (serie_.isOpen() && d == abierto_) return;
+  // Kept when it is not the one kept already. Not kept, or kept but not
+  // yet sure on the disk: told, and the port opened all the same for this
+  // read-out. A device that could not be opened, or whose read-out was
+  // ended, chosen again is opened again (the clock plugged in since).
+  if (d != guardado_) {
+    const ResultadoAjustes r = fijarDispositivoTerminal(terminal_, d);
+    if (r.guardado())
+      guardado_ = d;
+    else
+      Mensajes::mostrar(r.sinAsegurar ? TipoMensaje::Aviso : TipoMensaje::Critico,
+                        mensajePuertoNoGuardado(r, terminal_), QStringLiteral("ATENCION"), this);
+  }
   abrir();
 }
 

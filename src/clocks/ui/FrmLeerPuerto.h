@@ -63,6 +63,8 @@ class FrmLeerPuerto : public QDialog {
   bool primeraVez_ = true;
   QString estado_;
   QString configuracion_;
+  QString abierto_;   // the device the window opened last, or tried to
+  QString guardado_;  // the device kept for the terminal
   int puerto_ = 1;
 
   QComboBox* dispositivo_ = nullptr;  // cmbDispositivo
