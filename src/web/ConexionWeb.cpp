@@ -169,9 +169,9 @@ void ConexionWeb::tomarLlaves(const QSqlDatabase& db, const QStringList& claves)
       const double quedan = double(std::max<qint64>(0, plazo.remainingTime())) / 1000.0;
       const QVariant tomada =
           valor(db, QStringLiteral("SELECT IF(IS_USED_LOCK(?) = CONNECTION_ID(), 1, GET_LOCK(?, ?))"), {n, n, quedan});
+      // A pigeon's key stands for its hundred rings (llavePaloma): the
+      // other upload may be writing other rings of the same hundred.
       if (tomada.toInt() != 1)
-        // A pigeon's key stands for its hundred rings (llavePaloma): the
-        // other upload may be writing other rings of the same hundred.
         throw ErrorBD(QStringLiteral("Otra subida a la WEB está escribiendo las mismas filas, o anillas de las mismas "
                                      "centenas, y no ha terminado en %1 segundos: no se ha guardado nada de esta "
                                      "operación. Espere a que termine y vuelva a intentarlo.")

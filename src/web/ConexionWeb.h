@@ -145,10 +145,10 @@ class ConexionWeb {
   // units taking several at once (batches) never wait on each other
   // crosswise. Throws ErrorBD ("Otra subida a la WEB está escribiendo las
   // mismas filas, o anillas de las mismas centenas, …", a statement's
-  // failure, not a lost unit) when they are
-  // not all had within segundosLlave() (another upload holds one that
-  // long): the wait ends at the server, nothing of it left waiting there,
-  // and the connection stays sound.
+  // failure, not a lost unit) when they are not all had within
+  // segundosLlave() (another upload holds one that long): the wait ends at
+  // the server, nothing of it left waiting there, and the connection stays
+  // sound.
   void tomarLlaves(const QSqlDatabase& db, const QStringList& claves);
   // The longest one call of tomarLlaves waits: two thirds of the
   // connection's read time-out (DatosServidor::segundosLectura; 20 of 30

@@ -9,7 +9,6 @@
 #include "web/SubidaPalomas.h"
 
 #include <QCryptographicHash>
-
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
@@ -925,8 +924,9 @@ DatosServidor conEsperaDeLlave(DatosServidor d) {
 }
 
 // Another installation's unit, on a connection of its own in a thread of
-// its own, holding the keys `claves` of the database of `datos` from its
-// construction until soltar().
+// its own, holding the keys `claves` of the database of `datos` (or those
+// `toma` takes, as the program's own look-ups do) from its construction
+// until soltar().
 class UnidadConLlaves {
  public:
   // What the unit does to take its keys, on its connection.
