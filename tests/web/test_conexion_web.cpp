@@ -1106,6 +1106,15 @@ TEST(LlavesWeb, UnidadRehechaNoEsperaASuSentenciaAnterior) {
     ;
 }
 
+// A server of the test's own with its general log on, in a table: it holds
+// every statement of every connection as the server received it, the
+// values of a prepared one in place.
+void registrarSentencias(ServidorPropio& servidor) {
+  Conexion administrador(servidor.administrador());
+  ejecutar(administrador, "SET GLOBAL log_output = 'TABLE'");
+  ejecutar(administrador, "SET GLOBAL general_log = 1");
+}
+
 // A named lock a statement asks for, and the wait it asks for it (in
 // seconds), as the server received them: "GET_LOCK('name', 1.734)".
 struct TomaDeLlave {
@@ -1144,11 +1153,7 @@ TEST(LlavesWeb, DosRetenidasSueltasUnaTrasOtra) {
   if (!pruebas::servidorDePruebas()) GTEST_SKIP() << pruebas::kSinServidor;
   ServidorPropio servidor;
   ASSERT_TRUE(servidor.listo()) << servidor.salida().toStdString();
-  {
-    Conexion administrador(servidor.administrador());
-    ejecutar(administrador, "SET GLOBAL log_output = 'TABLE'");
-    ejecutar(administrador, "SET GLOBAL general_log = 1");
-  }
+  registrarSentencias(servidor);
   const DatosServidor datos = conEsperaDeLlave(servidor.local());
   const double espera = ConexionWeb::segundosLlave(datos);
   ASSERT_EQ(espera, 2);
@@ -1340,15 +1345,6 @@ QString nombreDeLlave(const QString& base, const QString& clave) {
   return QStringLiteral("vindaro-") +
          QString::fromLatin1(
              QCryptographicHash::hash((base + QLatin1Char('\n') + clave).toUtf8(), QCryptographicHash::Sha1).toHex());
-}
-
-// A server of the test's own with its general log on, in a table: it holds
-// every statement of every connection as the server received it, the
-// values of a prepared one in place.
-void registrarSentencias(ServidorPropio& servidor) {
-  Conexion administrador(servidor.administrador());
-  ejecutar(administrador, "SET GLOBAL log_output = 'TABLE'");
-  ejecutar(administrador, "SET GLOBAL general_log = 1");
 }
 
 // The statements of the connection `conexion` that take or release named
