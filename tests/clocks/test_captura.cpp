@@ -433,11 +433,16 @@ class CapturaReloj : public QObject, public pruebas::PruebaVentana {
     QVERIFY2(errorDe(2, otro), qPrintable(textos().join(u'|')));
     QCOMPARE(dispositivoTerminal(QStringLiteral("00003"), 1), otro);
 
-    elegir(reloj.a);
+    // The clock's device by a name of the test's own, which can go away.
+    const QString enlace = dir.filePath(QStringLiteral("reloj"));
+    QVERIFY(QFile::link(reloj.a, enlace));
+    elegir(enlace);
     QCOMPARE(textos().size(), 3);
     QVERIFY(w.leyendo());
-    QCOMPARE(dispositivoTerminal(QStringLiteral("00003"), 1), reloj.a);
-    elegir(reloj.a);
+    QCOMPARE(dispositivoTerminal(QStringLiteral("00003"), 1), enlace);
+    // Gone, the name could not be opened again: the port being read is not.
+    QVERIFY(QFile::remove(enlace));
+    elegir(enlace);
     QVERIFY(reloj.enviar("UNO\r\n"));
     QTRY_VERIFY(texto->toPlainText().contains(QStringLiteral("UNO")));
     QCOMPARE(textos().size(), 3);
@@ -448,7 +453,8 @@ class CapturaReloj : public QObject, public pruebas::PruebaVentana {
     QCOMPARE(textos().size(), 4);
     QCOMPARE(textos()[3], QStringLiteral("No se han leido datos."));
     QVERIFY(!w.leyendo());
-    elegir(reloj.a);
+    QVERIFY(QFile::link(reloj.a, enlace));
+    elegir(enlace);
     QVERIFY(w.leyendo());
     QVERIFY(reloj.enviar("DOS\r\n"));
     QTRY_VERIFY(texto->toPlainText().contains(QStringLiteral("DOS")));
@@ -456,6 +462,24 @@ class CapturaReloj : public QObject, public pruebas::PruebaVentana {
 
     hijo<QPushButton>(&w, QStringLiteral("Command1"))->click();
     QVERIFY(!w.isVisible());
+  }
+
+  // A terminal with no device kept shows the port number's device of those
+  // the system lists; chosen as it is, that device is kept (the list may
+  // be another the next time). Only where the system lists a serial port.
+  void dispositivoDelNumeroDePuertoElegidoSeGuarda() {
+    const QStringList listados = dispositivosSerie();
+    if (listados.isEmpty()) QSKIP("el sistema no lista ningún puerto serie");
+    QTemporaryDir dir;
+    const QString terminal = QStringLiteral("00007");
+    QVERIFY(fijarDispositivoTerminal(terminal, QString()).guardado());
+    FrmLeerPuerto w(terminal, dir.path());
+    w.show();
+    auto* lista = hijo<QComboBox>(&w, QStringLiteral("cmbDispositivo"));
+    QCOMPARE(lista->currentText(), listados.first());
+    QTest::keyClick(lista, Qt::Key_Return);
+    QCOMPARE(dispositivoGuardadoTerminal(terminal), listados.first());
+    hijo<QPushButton>(&w, QStringLiteral("Command1"))->click();
   }
 
   void ordenesDeLaMesaSinCaptura() {

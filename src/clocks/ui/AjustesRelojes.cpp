@@ -23,8 +23,12 @@ QString mensajePuertoNoGuardado(const ResultadoAjustes& r, const QString& codigo
   return r.mensaje(QStringLiteral("del puerto elegido para el terminal %1").arg(codigo.trimmed()));
 }
 
+QString dispositivoGuardadoTerminal(const QString& codigo) {
+  return abrirAjustes()->value(claveDispositivo(codigo)).toString();
+}
+
 QString dispositivoTerminal(const QString& codigo, int puerto) {
-  const QString elegido = abrirAjustes()->value(claveDispositivo(codigo)).toString();
+  const QString elegido = dispositivoGuardadoTerminal(codigo);
   return dispositivoDePuerto(elegido, puerto, elegido.isEmpty() ? dispositivosSerie() : QStringList());
 }
 

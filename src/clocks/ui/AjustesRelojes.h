@@ -13,6 +13,8 @@ namespace vindaro {
 // The device terminal `codigo` opens: the one chosen in the settings, else
 // the n-th serial device the system lists for port n (empty: none).
 QString dispositivoTerminal(const QString& codigo, int puerto);
+// The device kept for terminal `codigo` in the settings (empty: none).
+QString dispositivoGuardadoTerminal(const QString& codigo);
 // Keeps the device chosen for a terminal in the settings file: what the
 // save did (guardarAjustes), which mensajePuertoNoGuardado tells.
 [[nodiscard]] ResultadoAjustes fijarDispositivoTerminal(const QString& codigo, const QString& dispositivo);

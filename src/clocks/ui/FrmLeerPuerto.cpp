@@ -96,7 +96,9 @@ void FrmLeerPuerto::showEvent(QShowEvent* e) {
   puerto_ = intPuerto >= 1 ? intPuerto : 1;
   configuracion_ = strconfigPuerto.trimmed().isEmpty() ? kConfiguracionPorDefecto : strconfigPuerto;
   const QString elegido = dispositivoTerminal(terminal_, puerto_);
-  guardado_ = elegido;
+  // Not the device shown when it is the port number's only, nothing kept:
+  // chosen, it is kept.
+  guardado_ = dispositivoGuardadoTerminal(terminal_);
   const ListaDispositivos lista = listaDispositivos(dispositivosSerie(), elegido);
   dispositivo_->clear();
   dispositivo_->addItems(lista.dispositivos);
