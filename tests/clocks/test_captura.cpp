@@ -28,10 +28,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QElapsedTimer>
 #include <cerrno>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sys/resource.h>
 #include <utility>
 
 using namespace vindaro;
@@ -70,6 +72,13 @@ QByteArray lineaComprobacion(int n, const QString& anilla, int anio, const QStri
       .toLatin1();
 }
 
+
+// The processor time this process has used, user and system, in seconds.
+double segundosDeProcesador() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 
 QByteArray leerFichero(const QString& ruta) {
   QFile f(ruta);
@@ -131,10 +140,18 @@ class CapturaReloj : public QObject, public pruebas::PruebaVentana {
     if (!pty->listo()) qFatal("no se ha podido crear el par de pseudoterminales");
     if (!fijarDispositivoTerminal(terminal, pty->a).guardado()) qFatal("no se fija el dispositivo del terminal");
     auto w = std::make_unique<FrmLeerPuerto>(terminal, carpeta);
+    w->listarDispositivos = [] { return QStringList(); };
     w->strNombreFichero = ruta;
     w->show();
     esperarQue([&] { return w->leyendo(); }, "la captura no lee del puerto");
     return w;
+  }
+
+  // The user types `d` into the device box and presses Enter: the box has
+  // the keys, its edit takes them from it.
+  static void elegir(QComboBox* lista, const QString& d) {
+    lista->setEditText(d);
+    QTest::keyClick(lista, Qt::Key_Return);
   }
 
  private slots:
@@ -161,6 +178,7 @@ class CapturaReloj : public QObject, public pruebas::PruebaVentana {
     }
 
     FrmLeerPuerto w(QStringLiteral("00001"), dir.path());
+    w.listarDispositivos = [] { return QStringList(); };
     w.intPuerto = 0;
     w.strNombreFichero = ruta;
     w.show();
@@ -352,7 +370,10 @@ class CapturaReloj : public QObject, public pruebas::PruebaVentana {
       QCOMPARE(textos(), QStringList{c.texto});
       QCOMPARE(mensajes[0].tipo, c.sinAsegurar ? TipoMensaje::Aviso : TipoMensaje::Critico);
       QCOMPARE(mensajes[0].titulo, QStringLiteral("ATENCION"));
-      QTRY_VERIFY(w->leyendo());
+      // Read on the port chosen, not on the one opened before.
+      QVERIFY(otro.enviar("ELEGIDO\r\n"));
+      auto* texto = hijo<QPlainTextEdit>(w.get(), QStringLiteral("Text2"));
+      QTRY_VERIFY(texto->toPlainText().contains(QStringLiteral("ELEGIDO")));
       hijo<QPushButton>(w.get(), QStringLiteral("Command1"))->click();
     }
   }
@@ -398,14 +419,12 @@ class CapturaReloj : public QObject, public pruebas::PruebaVentana {
     const QString otro = QStringLiteral("/dev/no-existe-vindaro-2");
     QVERIFY(fijarDispositivoTerminal(QStringLiteral("00003"), noExiste).guardado());
     FrmLeerPuerto w(QStringLiteral("00003"), dir.path());
+    w.listarDispositivos = [] { return QStringList{QStringLiteral("/dev/listado-vindaro")}; };
     auto* lista = hijo<QComboBox>(&w, QStringLiteral("cmbDispositivo"));
     auto* texto = hijo<QPlainTextEdit>(&w, QStringLiteral("Text2"));
     alMostrar = [&](const Mensaje&) { emit lista->lineEdit()->editingFinished(); };
     const auto sinAlMostrar = qScopeGuard([&] { alMostrar = {}; });
-    auto elegir = [&](const QString& d) {
-      lista->setEditText(d);
-      QTest::keyClick(lista, Qt::Key_Return);  // the box has the keys; its edit takes them from it
-    };
+    const auto elegir = [&](const QString& d) { CapturaReloj::elegir(lista, d); };
     auto errorDe = [&](int i, const QString& d) {
       return textos().size() > i && textos()[i].startsWith(QStringLiteral("ERROR: ")) && textos()[i].contains(d) &&
              mensajes[std::size_t(i)].titulo == QStringLiteral("ATENCION");
@@ -464,22 +483,192 @@ class CapturaReloj : public QObject, public pruebas::PruebaVentana {
     QVERIFY(!w.isVisible());
   }
 
-  // A terminal with no device kept shows the port number's device of those
-  // the system lists; chosen as it is, that device is kept (the list may
-  // be another the next time). Only where the system lists a serial port.
+  // What the window shows and opens, from the device kept for the
+  // terminal, its port number and the devices the system lists. A device
+  // that cannot be opened is told once: the error box takes the focus,
+  // which ends the device box's edit, and that chooses nothing when the
+  // box's current item is the device it shows.
+  void loQueMuestraYAbreAlAbrirse() {
+    ParPty reloj;
+    QVERIFY(reloj.listo());
+    const QString noExiste = QStringLiteral("/dev/no-existe-vindaro");
+    const QString noAbre =
+        QStringLiteral("ERROR: No se puede abrir el puerto serie /dev/no-existe-vindaro: no existe el dispositivo.");
+    struct Caso {
+      const char* nombre;
+      QString guardado;
+      int puerto;
+      QStringList listados;
+      QString mostrado;  // and read, when it is the clock's
+      QStringList mensajes;
+    };
+    const Caso casos[] = {
+        {"nada guardado: el del número de puerto", QString(), 1, {reloj.a}, reloj.a, {}},
+        {"nada guardado: puerto 2 con uno listado", QString(), 2, {reloj.a}, QString(),
+         {QStringLiteral("ERROR: No se ha encontrado ningún puerto serie en este equipo.")}},
+        {"nada guardado ni listado", QString(), 1, {}, QString(),
+         {QStringLiteral("ERROR: No se ha encontrado ningún puerto serie en este equipo.")}},
+        {"guardado sin listar, no se abre", noExiste, 1, {reloj.a}, noExiste, {noAbre}},
+        {"guardado listado tras otro, no se abre", noExiste, 1, {reloj.a, noExiste}, noExiste, {noAbre}},
+        {"guardado listado tras otro", reloj.a, 1, {noExiste, reloj.a}, reloj.a, {}},
+    };
+    for (const Caso& c : casos) {
+      QTemporaryDir dir;
+      mensajes.clear();
+      QVERIFY(fijarDispositivoTerminal(QStringLiteral("00007"), c.guardado).guardado());
+      FrmLeerPuerto w(QStringLiteral("00007"), dir.path());
+      w.intPuerto = c.puerto;
+      const QStringList listados = c.listados;
+      w.listarDispositivos = [listados] { return listados; };
+      auto* lista = hijo<QComboBox>(&w, QStringLiteral("cmbDispositivo"));
+      alMostrar = [&](const Mensaje&) { emit lista->lineEdit()->editingFinished(); };
+      const auto sinAlMostrar = qScopeGuard([&] { alMostrar = {}; });
+      w.show();
+      QTRY_VERIFY2(w.leyendo() || !mensajes.empty(), c.nombre);
+      QVERIFY2(textos() == c.mensajes, qPrintable(QString::fromUtf8(c.nombre) + QStringLiteral(": ") + textos().join(u'|')));
+      QVERIFY2(lista->currentText() == c.mostrado, c.nombre);
+      if (!c.mostrado.isEmpty()) QVERIFY2(lista->itemText(lista->currentIndex()) == c.mostrado, c.nombre);
+      QVERIFY2(w.leyendo() == (c.mostrado == reloj.a), c.nombre);
+      if (w.leyendo()) {
+        const QByteArray linea = "LEIDO " + QByteArray::number(qsizetype(&c - casos));
+        QVERIFY(reloj.enviar(linea + "\r\n"));
+        auto* texto = hijo<QPlainTextEdit>(&w, QStringLiteral("Text2"));
+        QTRY_VERIFY2(texto->toPlainText().contains(QString::fromLatin1(linea)), c.nombre);
+      }
+      QVERIFY2(textos() == c.mensajes, qPrintable(QString::fromUtf8(c.nombre) + QStringLiteral(": ") + textos().join(u'|')));
+      QVERIFY2(dispositivoGuardadoTerminal(QStringLiteral("00007")) == c.guardado, c.nombre);
+      hijo<QPushButton>(&w, QStringLiteral("Command1"))->click();
+    }
+  }
+
+  // A terminal with no device kept shows and reads the port number's
+  // device of those the system lists; chosen while it is read, that device
+  // is kept (the list may be another the next time) and the read-out goes
+  // on.
   void dispositivoDelNumeroDePuertoElegidoSeGuarda() {
-    const QStringList listados = dispositivosSerie();
-    if (listados.isEmpty()) QSKIP("el sistema no lista ningún puerto serie");
     QTemporaryDir dir;
+    ParPty reloj;
+    QVERIFY(reloj.listo());
     const QString terminal = QStringLiteral("00007");
     QVERIFY(fijarDispositivoTerminal(terminal, QString()).guardado());
     FrmLeerPuerto w(terminal, dir.path());
+    w.listarDispositivos = [&] { return QStringList{reloj.a}; };
+    w.strNombreFichero = dir.filePath(QStringLiteral("T.txt"));
     w.show();
     auto* lista = hijo<QComboBox>(&w, QStringLiteral("cmbDispositivo"));
-    QCOMPARE(lista->currentText(), listados.first());
+    auto* texto = hijo<QPlainTextEdit>(&w, QStringLiteral("Text2"));
+    QTRY_VERIFY(w.leyendo());
+    QCOMPARE(lista->currentText(), reloj.a);
+    QVERIFY(reloj.enviar("UNO\r\n"));
+    QTRY_COMPARE(texto->toPlainText(), QStringLiteral("UNO\n"));
+
     QTest::keyClick(lista, Qt::Key_Return);
-    QCOMPARE(dispositivoGuardadoTerminal(terminal), listados.first());
-    hijo<QPushButton>(&w, QStringLiteral("Command1"))->click();
+    QCOMPARE(dispositivoGuardadoTerminal(terminal), reloj.a);
+    QVERIFY(reloj.enviar("DOS\r\n"));
+    QTRY_COMPARE(texto->toPlainText(), QStringLiteral("UNO\nDOS\n"));
+    hijo<QPushButton>(&w, QStringLiteral("Command2"))->click();
+    QCOMPARE(w.estadoCaptura(), QStringLiteral("OK"));
+    QCOMPARE(leerFichero(w.strNombreFichero), QByteArray("UNO\r\nDOS\r\n"));
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join(u'|')));
+  }
+
+  // Every device chosen is kept, also one kept before another was: the
+  // next window of the terminal opens the last one chosen.
+  void elUltimoElegidoEsElQueSeAbreDespues() {
+    QTemporaryDir dir;
+    ParPty a, b;
+    QVERIFY(a.listo() && b.listo());
+    const QString terminal = QStringLiteral("00003");
+    QVERIFY(fijarDispositivoTerminal(terminal, a.a).guardado());
+    const auto abrir = [&] {
+      auto w = std::make_unique<FrmLeerPuerto>(terminal, dir.path());
+      w->listarDispositivos = [] { return QStringList(); };
+      w->show();
+      return w;
+    };
+    const auto leeDe = [&](FrmLeerPuerto& w, const ParPty& par, const QByteArray& linea) {
+      auto* texto = hijo<QPlainTextEdit>(&w, QStringLiteral("Text2"));
+      return par.enviar(linea + "\r\n") &&
+             QTest::qWaitFor([&] { return texto->toPlainText().contains(QString::fromLatin1(linea)); });
+    };
+    {
+      const auto w = abrir();
+      QTRY_VERIFY(w->leyendo());
+      auto* lista = hijo<QComboBox>(w.get(), QStringLiteral("cmbDispositivo"));
+      elegir(lista, b.a);
+      QCOMPARE(dispositivoGuardadoTerminal(terminal), b.a);
+      QVERIFY(leeDe(*w, b, "EN B"));
+      elegir(lista, a.a);
+      QCOMPARE(dispositivoGuardadoTerminal(terminal), a.a);
+      QVERIFY(leeDe(*w, a, "EN A"));
+      hijo<QPushButton>(w.get(), QStringLiteral("Command1"))->click();
+    }
+    const auto w = abrir();
+    QTRY_VERIFY(w->leyendo());
+    QCOMPARE(w->dispositivo(), a.a);
+    QVERIFY(leeDe(*w, a, "OTRA VEZ A"));
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join(u'|')));
+    hijo<QPushButton>(w.get(), QStringLiteral("Command1"))->click();
+  }
+
+  // A clock lost in the middle of a read-out (its far end ended, as a USB
+  // adapter pulled out): told once, the port closed with no processor kept
+  // busy, what came kept; the clock back under the same name and chosen
+  // again goes on adding to the read-out, and "Finalizar Lectura" writes
+  // all of it.
+  void relojPerdidoAMitadDeLectura() {
+    QTemporaryDir dir;
+    ParPty primero, segundo;
+    QVERIFY(primero.listo() && segundo.listo());
+    const QString enlace = dir.filePath(QStringLiteral("reloj"));
+    QVERIFY(QFile::link(primero.a, enlace));
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00001"), enlace).guardado());
+    FrmLeerPuerto w(QStringLiteral("00001"), dir.path());
+    w.listarDispositivos = [] { return QStringList(); };
+    w.strNombreFichero = dir.filePath(QStringLiteral("T.txt"));
+    auto* lista = hijo<QComboBox>(&w, QStringLiteral("cmbDispositivo"));
+    auto* texto = hijo<QPlainTextEdit>(&w, QStringLiteral("Text2"));
+    // The box takes the focus, which ends the device box's edit.
+    alMostrar = [&](const Mensaje&) { emit lista->lineEdit()->editingFinished(); };
+    const auto sinAlMostrar = qScopeGuard([&] { alMostrar = {}; });
+    w.show();
+    QTRY_VERIFY(w.leyendo());
+    QVERIFY(primero.enviar("UNO\r\n"));
+    QTRY_COMPARE(texto->toPlainText(), QStringLiteral("UNO\n"));
+
+    primero.socat.kill();
+    QVERIFY(primero.socat.waitForFinished(30000));
+    const double antes = segundosDeProcesador();
+    QElapsedTimer pared;
+    pared.start();
+    QTest::qWait(2000);
+    const double usado = segundosDeProcesador() - antes;
+    const double transcurrido = double(pared.elapsed()) / 1000;
+    QVERIFY2(usado <= 0.1 * transcurrido,
+             qPrintable(QStringLiteral("%1 s de procesador en %2 s").arg(usado).arg(transcurrido)));
+    QTRY_VERIFY(!mensajes.empty());
+    const QString perdido = "ERROR: Ha fallado la comunicación con el puerto serie " + enlace + ": ";
+    QVERIFY2(textos() == QStringList{perdido + "no se han podido recibir los datos."} ||
+                 textos() == QStringList{perdido + "el dispositivo se ha desconectado o ha dejado de estar disponible."},
+             qPrintable(textos().join(u'|')));
+    QCOMPARE(mensajes[0].tipo, TipoMensaje::Critico);
+    QCOMPARE(mensajes[0].titulo, QStringLiteral("ATENCION"));
+    QVERIFY(!w.leyendo());
+    QCOMPARE(texto->toPlainText(), QStringLiteral("UNO\n"));
+
+    // Back under the same name, chosen by keys.
+    QVERIFY(QFile::remove(enlace));
+    QVERIFY(QFile::link(segundo.a, enlace));
+    elegir(lista, enlace);
+    QVERIFY(w.leyendo());
+    QVERIFY(segundo.enviar("DOS\r\n"));
+    QTRY_COMPARE(texto->toPlainText(), QStringLiteral("UNO\nDOS\n"));
+    QCOMPARE(textos().size(), 1);
+
+    hijo<QPushButton>(&w, QStringLiteral("Command2"))->click();
+    QCOMPARE(w.estadoCaptura(), QStringLiteral("OK"));
+    QCOMPARE(leerFichero(w.strNombreFichero), QByteArray("UNO\r\nDOS\r\n"));
+    QCOMPARE(textos().size(), 1);
   }
 
   void ordenesDeLaMesaSinCaptura() {

@@ -70,6 +70,8 @@ FrmLeerPuerto::FrmLeerPuerto(const QString& terminal, const QString& carpetaTrab
   resize(640, 420);
 
   connect(&serie_, &QSerialPort::readyRead, this, [this] { recibir(); });
+  connect(&serie_, &QSerialPort::errorOccurred, this,
+          [this](QSerialPort::SerialPortError e) { comunicacionFallida(e); });
   connect(texto_, &QPlainTextEdit::textChanged, this, [this] {
     if (!anadiendo_) editadoAMano_ = true;
   });
@@ -95,11 +97,12 @@ void FrmLeerPuerto::showEvent(QShowEvent* e) {
   primeraVez_ = false;
   puerto_ = intPuerto >= 1 ? intPuerto : 1;
   configuracion_ = strconfigPuerto.trimmed().isEmpty() ? kConfiguracionPorDefecto : strconfigPuerto;
-  const QString elegido = dispositivoTerminal(terminal_, puerto_);
-  // Not the device shown when it is the port number's only, nothing kept:
-  // chosen, it is kept.
+  // The device kept, not the device shown when that is only the port
+  // number's (nothing kept): chosen, the shown one is kept.
   guardado_ = dispositivoGuardadoTerminal(terminal_);
-  const ListaDispositivos lista = listaDispositivos(dispositivosSerie(), elegido);
+  const QStringList listados = listarDispositivos ? listarDispositivos() : QStringList();
+  const QString elegido = dispositivoDePuerto(guardado_, puerto_, listados);
+  const ListaDispositivos lista = listaDispositivos(listados, elegido);
   dispositivo_->clear();
   dispositivo_->addItems(lista.dispositivos);
   // The box's current item is the device its text shows: Qt reports a text
@@ -124,6 +127,7 @@ void FrmLeerPuerto::abrir() {
     Mensajes::critico(*error, QStringLiteral("ATENCION"), this);
     return;
   }
+  atento_ = true;
   recibir();
 }
 
@@ -141,21 +145,33 @@ void FrmLeerPuerto::recibir() {
 }
 
 void FrmLeerPuerto::cerrarPuerto() {
+  // What the port reports while it closes (a lost device cannot take its
+  // settings back) is no failure of the read-out.
+  atento_ = false;
   if (serie_.isOpen()) {
     recibir();
     serie_.close();
   }
 }
 
+void FrmLeerPuerto::comunicacionFallida(QSerialPort::SerialPortError error) {
+  if (!atento_ || error == QSerialPort::NoError || error == QSerialPort::TimeoutError) return;
+  // The clock is gone (a cable pulled out): the port would report its
+  // failure again and again while open. What came is kept and the port
+  // closed; the read-out may be cut, which the box says. The box waits for
+  // the port's own call to end.
+  const QString texto = errorPuertoSerie(QStringLiteral("Ha fallado la comunicación con"), abierto_, serie_);
+  cerrarPuerto();
+  QTimer::singleShot(0, this, [this, texto] { Mensajes::critico(texto, QStringLiteral("ATENCION"), this); });
+}
+
 void FrmLeerPuerto::cambiarDispositivo(const QString& dispositivo) {
   const QString d = dispositivo.trimmed();
   if (d.isEmpty()) return;
-  // The device being read, chosen again: the read-out goes on as it is.
-  if (serie_.isOpen() && d == abierto_) return;
-  // Kept when it is not the one kept already. Not kept, or kept but not
+  // Kept when it is not the one kept already, also the device being read
+  // (shown for the port number, nothing kept). Not kept, or kept but not
   // yet sure on the disk: told, and the port opened all the same for this
-  // read-out. A device that could not be opened, or whose read-out was
-  // ended, chosen again is opened again (the clock plugged in since).
+  // read-out.
   if (d != guardado_) {
     const ResultadoAjustes r = fijarDispositivoTerminal(terminal_, d);
     if (r.guardado())
@@ -164,6 +180,10 @@ void FrmLeerPuerto::cambiarDispositivo(const QString& dispositivo) {
       Mensajes::mostrar(r.sinAsegurar ? TipoMensaje::Aviso : TipoMensaje::Critico,
                         mensajePuertoNoGuardado(r, terminal_), QStringLiteral("ATENCION"), this);
   }
+  // The device being read, chosen again: the read-out goes on as it is. A
+  // device that could not be opened, that was lost or whose read-out was
+  // ended, chosen again is opened again (the clock plugged in since).
+  if (serie_.isOpen() && d == abierto_) return;
   abrir();
 }
 

@@ -3,7 +3,9 @@
 // shows everything the clock sends, and on "Finalizar Lectura" writes what
 // arrived to the clock file exactly as it came. It sends nothing to the
 // device. Reading follows the port's ready-read signal, so both buttons
-// stay live while the clock sends.
+// stay live while the clock sends. A clock lost in the middle of a read-out
+// (its cable pulled out) ends the reading with a box: what came is kept,
+// and the device chosen again goes on adding to it.
 
 #include "clocks/Puertos.h"
 
@@ -11,6 +13,8 @@
 #include <QDialog>
 #include <QSerialPort>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -33,6 +37,10 @@ class FrmLeerPuerto : public QDialog {
   int intPuerto = 0;
   QString strconfigPuerto;
   QString strNombreFichero;
+  // The serial devices the system lists (the box's list, and port n's
+  // device when none is kept for the terminal), asked for once when the
+  // window opens.
+  std::function<QStringList()> listarDispositivos = dispositivosSerie;
 
   // "OK" once the file has been written; empty otherwise.
   QString estadoCaptura() const { return estado_; }
@@ -52,6 +60,7 @@ class FrmLeerPuerto : public QDialog {
   void finalizarLectura();
   void salir();
   void cerrarPuerto();
+  void comunicacionFallida(QSerialPort::SerialPortError error);
   void cambiarDispositivo(const QString& dispositivo);
 
   QString terminal_;
@@ -61,6 +70,7 @@ class FrmLeerPuerto : public QDialog {
   bool editadoAMano_ = false;  // the user typed into the text box
   bool anadiendo_ = false;     // the window is appending what arrived
   bool primeraVez_ = true;
+  bool atento_ = false;  // the port is being read: its failures are told
   QString estado_;
   QString configuracion_;
   QString abierto_;   // the device the window opened last, or tried to
