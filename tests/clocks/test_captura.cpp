@@ -479,6 +479,18 @@ class CapturaReloj : public QObject, public pruebas::PruebaVentana {
     QTRY_VERIFY(texto->toPlainText().contains(QStringLiteral("DOS")));
     QCOMPARE(textos().size(), 4);
 
+    // While a clock is read, a device that cannot be opened is chosen: told
+    // once, as a device that cannot be opened, not also as a lost clock
+    // (counted once the clock is read again, which lets any later box come).
+    elegir(otro);
+    QVERIFY(!w.leyendo());
+    elegir(enlace);
+    QVERIFY(reloj.enviar("TRES\r\n"));
+    QTRY_VERIFY(texto->toPlainText().contains(QStringLiteral("TRES")));
+    QCOMPARE(textos().size(), 5);
+    QVERIFY2(errorDe(4, otro) && textos()[4].startsWith(QStringLiteral("ERROR: No se puede abrir")),
+             qPrintable(textos().join(u'|')));
+
     hijo<QPushButton>(&w, QStringLiteral("Command1"))->click();
     QVERIFY(!w.isVisible());
   }
@@ -638,15 +650,18 @@ class CapturaReloj : public QObject, public pruebas::PruebaVentana {
 
     primero.socat.kill();
     QVERIFY(primero.socat.waitForFinished(30000));
+    // The loss told, waited for; then the window, left alone with the event
+    // loop running, is measured: a port left open on a dead device keeps
+    // the loop turning at a whole processor.
+    QTRY_VERIFY(!mensajes.empty());
     const double antes = segundosDeProcesador();
     QElapsedTimer pared;
     pared.start();
-    QTest::qWait(2000);
+    QTest::qWait(2000);  // the measuring window, not a wait for an outcome
     const double usado = segundosDeProcesador() - antes;
     const double transcurrido = double(pared.elapsed()) / 1000;
     QVERIFY2(usado <= 0.1 * transcurrido,
              qPrintable(QStringLiteral("%1 s de procesador en %2 s").arg(usado).arg(transcurrido)));
-    QTRY_VERIFY(!mensajes.empty());
     const QString perdido = "ERROR: Ha fallado la comunicación con el puerto serie " + enlace + ": ";
     QVERIFY2(textos() == QStringList{perdido + "no se han podido recibir los datos."} ||
                  textos() == QStringList{perdido + "el dispositivo se ha desconectado o ha dejado de estar disponible."},
